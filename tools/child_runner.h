@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tool_command.h"
+
+namespace zandrel {
+
+// Runs one tool at a time as a hidden child process whose standard output and standard error
+// share one pipe; its standard input is a pipe that is never written. No call waits for the
+// child. The tool runs in a process group of its own so that ending it also ends whatever the
+// tool started, and it dies with this program.
+class ChildRunner {
+ public:
+  static constexpr std::uint32_t kReadChunkSize = 4096;
+
+  ChildRunner();
+  // Ends a tool that still runs (its whole group), reaps it and closes every descriptor.
+  ~ChildRunner();
+  ChildRunner(const ChildRunner&) = delete;
+  ChildRunner& operator=(const ChildRunner&) = delete;
+
+  // Releases the previous child (its group ended, reaped, its descriptors closed) and starts the
+  // command. False, synchronously, when the program cannot be started.
+  bool StartChild(const ToolCommand& command);
+  // True while the current child runs. A failed query counts as ended.
+  bool ChildStillActive();
+  // A child has been started at some time and the current one is no longer running. A failed
+  // start leaves the earlier child current.
+  bool ChildHasEnded();
+  // Kills the current child's process group; failures are ignored. Does not wait.
+  void TerminateChild();
+  // Drains what the child has written since the last call, in reads of kReadChunkSize bytes,
+  // and returns the text of every chunk read, in order; empty when nothing was waiting. Never
+  // reads from an empty pipe. Each chunk's text ends at its first NUL byte.
+  std::string ReadChildOutput();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zandrel
