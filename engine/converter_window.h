@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+namespace zandrel {
+
+enum class MessageIcon { kError, kInformation };
+
+// What the conversion job needs of the main window. Each front-end implements it on its
+// toolkit; tests implement it with a recording fake.
+class ConverterWindow {
+ public:
+  virtual ~ConverterWindow() = default;
+
+  virtual std::string SourceText() const = 0;
+  virtual void SetSourceText(const std::string& text) = 0;
+  virtual std::string OutputText() const = 0;
+  virtual void SetOutputText(const std::string& text) = 0;
+  // The selected item of the format list, or -1 when none is selected.
+  virtual int SelectedFormatIndex() const = 0;
+
+  // Enabled means idle: no job runs. This is the only flag that tells whether a job runs.
+  virtual bool EncodeButtonEnabled() const = 0;
+  // Switches between the idle looks (true) and the busy looks (false).
+  virtual void SetControlsEnabled(bool enabled) = 0;
+
+  virtual void SetProgressCaption(const std::string& caption) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+  virtual int ProgressMin() const = 0;
+  virtual int ProgressMax() const = 0;
+
+  // The 100 ms timer whose ticks drive a running job.
+  virtual void SetTimerEnabled(bool enabled) = 0;
+
+  // A modal box owned by the window with one OK button; returns when the user has closed it.
+  virtual void MessageBox(const std::string& text, const std::string& caption,
+                          MessageIcon icon) = 0;
+  // The toolkit's plain modal message, captioned with the application's title.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // Lets the window handle its pending messages (repaint, input, timer ticks) before going on.
+  virtual void ProcessMessages() = 0;
+};
+
+}  // namespace zandrel

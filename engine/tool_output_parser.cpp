@@ -1,0 +1,75 @@
+#include "tool_output_parser.h"
+
+#include <optional>
+
+#include "text_readings.h"
+
+namespace zandrel {
+namespace {
+
+void ParseDuration(const std::string& log, JobFields& job) {
+  const std::optional<std::string> field = ExtractField(log, "Duration:", ",");
+  if (!field || field->empty()) return;
+  const std::optional<std::uint32_t> time = ReadTimeOfDayMs(*field);
+  if (time && *time != 0) job.FDuration = SecondOfTheDay(*time);
+}
+
+void ParseBitrate(const std::string& log, JobFields& job) {
+  const std::optional<std::string> field = ExtractField(log, "bitrate:", "kb/s");
+  if (field && ReadWholeNumber(*field) > 0) job.FBitrate = *field;
+}
+
+void ShowProgress(int position, ConverterWindow& window) {
+  window.SetProgressPosition(position);
+  window.ProcessMessages();
+}
+
+// The transcoder's elapsed time: a plain decimal number of seconds, or a clock HH:MM:SS.ff.
+long long ElapsedSeconds(const std::string& field) {
+  if (field.find(':') != std::string::npos) {
+    const std::optional<std::uint32_t> time = ReadTimeOfDayMs(field);
+    return time ? SecondOfTheDay(*time) : 0;
+  }
+  return RoundHalfEven(ReadDecimalNumber(field));
+}
+
+void ParseTranscodeProgress(const std::string& chunk, const JobFields& job,
+                            ConverterWindow& window) {
+  const std::optional<std::string> field = ExtractField(chunk, "time=", "bitrate=");
+  if (!field) return;
+  const long long seconds = ElapsedSeconds(*field);
+  if (seconds <= 0) return;
+  long long percent = RoundHalfEven(static_cast<long double>(seconds) / job.FDuration * 100);
+  if (percent > window.ProgressMax()) percent = window.ProgressMax();
+  if (percent >= window.ProgressMin() && percent <= window.ProgressMax()) {
+    ShowProgress(static_cast<int>(percent), window);
+  }
+}
+
+void ParseEncodeProgress(const std::string& chunk, ConverterWindow& window) {
+  const std::optional<std::string> field = ExtractField(chunk, "f (", "%) ");
+  if (!field) return;
+  const std::int32_t percent = ReadWholeNumber(*field);
+  if (percent >= 1 && percent <= 100) ShowProgress(percent, window);
+}
+
+}  // namespace
+
+std::string ProbeLogText(const JobFields& job) {
+  std::string text;
+  for (const std::string& item : job.FProbeLog) text += item + "\r\n";
+  return text;
+}
+
+void ParseToolOutput(const std::string& chunk, JobFields& job, ConverterWindow& window) {
+  if (job.FDuration == 0 && (job.FStep == stProbe || job.FStep == stTranscode)) {
+    job.FProbeLog.push_back(chunk);
+    const std::string log = ProbeLogText(job);
+    ParseDuration(log, job);
+    if (job.FBitrate.empty()) ParseBitrate(log, job);
+  }
+  if (job.FStep == stTranscode && job.FDuration > 0) ParseTranscodeProgress(chunk, job, window);
+  if (job.FStep == stEncode) ParseEncodeProgress(chunk, window);
+}
+
+}  // namespace zandrel

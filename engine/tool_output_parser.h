@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "converter_window.h"
+#include "job_fields.h"
+
+namespace zandrel {
+
+// The text of the probe log: every chunk followed by CR LF, in the order read.
+std::string ProbeLogText(const JobFields& job);
+
+// Reads one non-empty chunk of tool output: while the duration is unknown in the probe or
+// transcode step, adds it to the probe log and takes the duration and bitrate from the whole
+// log; in the transcode step moves the bar by the transcoder's time against the duration; in the
+// encode step moves it to the encoder's own percentage.
+void ParseToolOutput(const std::string& chunk, JobFields& job, ConverterWindow& window);
+
+}  // namespace zandrel

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <functional>
+
+#include "file_system.h"
+#include "job_fixture.h"
+#include "text_readings.h"
+
+namespace zandrel::test {
+namespace {
+
+const std::string kToolError = "\"quorvex.dll\" or \"kestrune.dll\" error.";
+
+using ConvertCommandTest = JobTest;
+
+struct CheckCase {
+  const char* name;
+  std::function<void(JobTest&, FakeWindow&)> arrange;
+  std::string expectedMessage;  // "{out}" stands for the trimmed output text
+};
+
+TEST_F(ConvertCommandTest, ChecksRunInOrderOnTrimmedTextsAndStopAtTheFirstFailure) {
+  const CheckCase cases[] = {
+      {"both empty", [](JobTest&, FakeWindow& w) { w.source = " \t"; w.output = ""; },
+       "Please select one source video file."},
+      {"no such source", [](JobTest&, FakeWindow& w) { w.source = "  /no/such/clip.rm \r\n"; },
+       "The source video file not exists."},
+      {"source is a folder", [](JobTest&, FakeWindow& w) { w.source = w.output; },
+       "The source video file not exists."},
+      {"no output", [](JobTest&, FakeWindow& w) { w.output = "   "; },
+       "Please input one output folder."},
+      {"no such folder", [](JobTest&, FakeWindow& w) { w.output = " /no/such/folder "; },
+       "Directory \"/no/such/folder\" don't exists."},
+      {"output is a file", [](JobTest& t, FakeWindow& w) { w.output = t.source; },
+       "Directory \"{out}\" don't exists."},
+      {"encoder missing",
+       [](JobTest& t, FakeWindow&) { std::filesystem::remove(t.sandbox.ToolPath(kQuorvex)); },
+       kToolError},
+      {"transcoder is a folder",
+       [](JobTest& t, FakeWindow&) {
+         std::filesystem::remove(t.sandbox.ToolPath(kKestrune));
+         std::filesystem::create_directory(t.sandbox.ToolPath(kKestrune));
+       },
+       kToolError},
+      {"transcoder too short",
+       [](JobTest& t, FakeWindow&) {
+         std::filesystem::resize_file(t.sandbox.ToolPath(kKestrune), 2047);
+       },
+       kToolError},
+  };
+  for (const auto& c : cases) {
+    // Each case runs on a fresh fixture of its own.
+    class Case : public JobTest {
+      void TestBody() override {}
+    } fixture;
+    FakeWindow& w = fixture.window;
+    w.source = "  " + fixture.source + " ";
+    w.output = "\t" + fixture.out.Path() + "  ";
+    c.arrange(fixture, w);
+    const std::string trimmedSource = Trim(w.source);
+    const std::string trimmedOutput = Trim(w.output);
+    fixture.driver.Click();
+
+    std::string expected = c.expectedMessage;
+    if (const auto at = expected.find("{out}"); at != std::string::npos) {
+      expected.replace(at, 5, trimmedOutput);
+    }
+    ASSERT_EQ(w.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(w.boxes[0].text, expected) << c.name;
+    EXPECT_EQ(w.boxes[0].caption, "ERROR") << c.name;
+    EXPECT_EQ(w.boxes[0].icon, MessageIcon::kError) << c.name;
+    EXPECT_EQ(w.source, trimmedSource) << c.name;
+    EXPECT_EQ(w.output, trimmedOutput) << c.name;
+    EXPECT_FALSE(w.timerEnabled) << c.name;
+    EXPECT_TRUE(w.controlsEnabled) << c.name;
+    EXPECT_EQ(fixture.job.Fields().FStep, stIdle) << c.name;
+    EXPECT_EQ(fixture.sandbox.CallCount(kKestrune), 0) << c.name;
+  }
+}
+
+TEST_F(ConvertCommandTest, NoSelectedFormatTellsTheUserAndStartsNoJob) {
+  window.format = -1;
+  driver.Click();
+  EXPECT_EQ(window.plainMessages, (std::vector<std::string>{"Please select one output video format."}));
+  EXPECT_TRUE(window.boxes.empty());
+  EXPECT_FALSE(window.timerEnabled);
+  EXPECT_EQ(job.Fields().FStep, stProbe);
+  EXPECT_EQ(sandbox.CallCount(kKestrune), 0);
+}
+
+using JobFlowTest = JobTest;
+
+TEST_F(JobFlowTest, OneStepJobProbesEncodesAndReportsSuccess) {
+  ScriptSuccessfulTools();
+  Script(kQuorvex, "print Pos: 1.0s 24f ( 5%) 24fps\\r\n" + std::string(kEncodeScript));
+  bool sawBusyLooks = false;
+  window.onPendingMessages = [&] { sawBusyLooks |= !window.controlsEnabled; };
+  Convert();
+
+  const std::string output = OutputPath("clip.mp4");
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "Success saving as \"" + output + "\".");
+  EXPECT_EQ(window.boxes[0].caption, "INFORMATION");
+  EXPECT_EQ(window.boxes[0].icon, MessageIcon::kInformation);
+  EXPECT_EQ(window.boxes[0].progressWhileShown, 100);
+  EXPECT_EQ(window.boxes[0].progressCaptionWhileShown, "Progress: output \"" + output + "\" ...");
+  EXPECT_TRUE(sawBusyLooks);
+  EXPECT_NE(std::find(window.progressHistory.begin(), window.progressHistory.end(), 5),
+            window.progressHistory.end());
+
+  // Back to idle.
+  EXPECT_EQ(window.progress, 0);
+  EXPECT_EQ(window.progressCaption, "Progress");
+  EXPECT_TRUE(window.controlsEnabled);
+  EXPECT_FALSE(window.timerEnabled);
+  EXPECT_EQ(job.Fields().FOutputFile, "");
+  EXPECT_EQ(job.Fields().FDuration, 10u);
+  EXPECT_EQ(job.Fields().FBitrate, "512");
+  EXPECT_EQ(FileSizeOf(output), 1000u);
+  EXPECT_EQ(sandbox.CallCount(kKestrune), 1);
+  EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 1),
+            (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", source}));
+  const auto encoderArgv = sandbox.RecordedArgv(kQuorvex, 1);
+  ASSERT_GE(encoderArgv.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(encoderArgv.begin(), encoderArgv.begin() + 5),
+            (std::vector<std::string>{sandbox.ToolPath(kQuorvex), source, "-o", output, "-noskip"}));
+}
+
+TEST_F(JobFlowTest, TwoStepJobTranscodesTheIntermediateFileAndDeletesIt) {
+  ScriptSuccessfulTools();
+  window.format = 9;
+  Convert();
+
+  const std::string output = OutputPath("clip.mov");
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "Success saving as \"" + output + "\".");
+  EXPECT_EQ(FileSizeOf(output), 2000u);
+  EXPECT_EQ(window.captionHistory,
+            (std::vector<std::string>{"Progress: output \"" + output + "\" ...",
+                                      "Progress: output \"" + output + "\" ... (step 1)",
+                                      "Progress: output \"" + output + "\" ... (step 2)"}));
+  // The transcoder reads its time against the probe's duration: 5 s of 10 s.
+  EXPECT_NE(std::find(window.progressHistory.begin(), window.progressHistory.end(), 50),
+            window.progressHistory.end());
+
+  const std::string intermediate = temp.Path() + "clip.mp4";
+  EXPECT_EQ(sandbox.RecordedArgv(kQuorvex, 1)[3], intermediate);
+  EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 2),
+            (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", intermediate, "-y",
+                                      "-vcodec", "copy", output}));
+  EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+TEST_F(JobFlowTest, TakenIntermediateNameGetsACounter) {
+  ScriptSuccessfulTools();
+  temp.Write("clip.mp4", "someone else's");
+  window.format = 11;
+  Convert();
+  const std::string intermediate = sandbox.RecordedArgv(kQuorvex, 1)[3];
+  EXPECT_EQ(intermediate.size(), (temp.Path() + "clip12345678.mp4").size());
+  EXPECT_EQ(intermediate.rfind(temp.Path() + "clip", 0), 0u);
+  EXPECT_TRUE(FileExists(temp.Path() + "clip.mp4"));  // not ours: left alone
+  EXPECT_FALSE(FileExists(intermediate));
+  EXPECT_EQ(window.boxes.at(0).text, "Success saving as \"" + OutputPath("clip.mp3") + "\".");
+}
+
+struct FailureCase {
+  const char* name;
+  int format;
+  const char* encoderScript;
+};
+
+TEST_F(JobFlowTest, ToolsThatLeaveNoUsableFileEndInTheFailureVerdict) {
+  const FailureCase cases[] = {
+      {"one-step, no output", 0, "print nothing written\\n\n"},
+      {"one-step, empty output", 7, "write after:-o 0\n"},
+      {"two-step, no intermediate file", 9, ""},
+      {"two-step, empty intermediate file", 10, "write after:-o 0\n"},
+  };
+  for (const auto& c : cases) {
+    class Case : public JobTest {
+      void TestBody() override {}
+    } t;
+    t.ScriptSuccessfulTools();
+    t.Script(kQuorvex, c.encoderScript);
+    t.window.format = c.format;
+    t.Convert();
+    ASSERT_EQ(t.window.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(t.window.boxes[0].text, "Can't codec \"" + t.source + "\".") << c.name;
+    EXPECT_EQ(t.window.boxes[0].caption, "ERROR") << c.name;
+    EXPECT_EQ(t.sandbox.CallCount(kKestrune), 1) << c.name << ": the transcoder must not run";
+    EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name << ": empty output left";
+    EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
+    EXPECT_TRUE(t.window.controlsEnabled) << c.name;
+    EXPECT_EQ(t.window.progressCaption, "Progress") << c.name;
+  }
+}
+
+TEST_F(JobFlowTest, SilentProbeStillEncodesWithTheDefaultBitrate) {
+  Script(kKestrune, "");
+  Script(kQuorvex, kEncodeScript);
+  window.format = 4;
+  Convert();
+  EXPECT_EQ(job.Fields().FDuration, 0u);
+  EXPECT_EQ(sandbox.RecordedArgv(kQuorvex, 1).back(),
+            "subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=768");
+  EXPECT_EQ(window.boxes.at(0).text, "Success saving as \"" + OutputPath("clip-h264.avi") + "\".");
+}
+
+TEST_F(JobFlowTest, ProbedBitrateReachesTheMpeg1Transcoder) {
+  ScriptSuccessfulTools();
+  window.format = 1;
+  Convert();
+  const auto argv = sandbox.RecordedArgv(kKestrune, 2);
+  EXPECT_NE(std::find(argv.begin(), argv.end(), "512k"), argv.end());
+}
+
+TEST_F(JobFlowTest, ATickThatReadsTextNeverEndsTheStep) {
+  Script(kKestrune, kProbeScript);
+  Script(kQuorvex, "hang\n");
+  driver.Click();
+  ASSERT_TRUE(WaitUntil([] { return !ZombieChildren().empty(); }));  // the probe has exited
+  driver.Tick();
+  EXPECT_EQ(job.Fields().FStep, stProbe);
+  EXPECT_EQ(job.Fields().FDuration, 10u);
+  driver.Tick();
+  EXPECT_EQ(job.Fields().FStep, stEncode);
+}
+
+TEST_F(JobFlowTest, LateTicksAndTicksDuringMessagesChangeNothing) {
+  ScriptSuccessfulTools();
+  int nestedTicks = 0;
+  window.onPendingMessages = [&] {
+    ++nestedTicks;
+    job.TimerTimer();  // a tick delivered while another one is in progress
+  };
+  Convert();
+  window.onPendingMessages = nullptr;
+  EXPECT_GT(nestedTicks, 0);
+  ASSERT_EQ(window.boxes.size(), 1u);
+
+  driver.Tick();
+  driver.Tick();
+  EXPECT_EQ(window.boxes.size(), 1u);
+  EXPECT_TRUE(driver.unhandledErrors.empty());
+}
+
+TEST_F(JobFlowTest, ProbeThatCannotStartReportsAndStaysIdle) {
+  std::filesystem::permissions(sandbox.ToolPath(kKestrune), std::filesystem::perms::owner_read);
+  driver.Click();
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "Can't start to codec video.");
+  EXPECT_TRUE(window.controlsEnabled);
+  EXPECT_FALSE(window.timerEnabled);
+}
+
+TEST_F(JobFlowTest, EncoderThatCannotStartEndsTheJobWithoutAVerdict) {
+  ScriptSuccessfulTools();
+  std::filesystem::permissions(sandbox.ToolPath(kQuorvex), std::filesystem::perms::owner_read);
+  window.format = 8;
+  Convert();
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "Can't start to codec video.");
+  EXPECT_EQ(window.boxes[0].caption, "ERROR");
+  EXPECT_TRUE(window.controlsEnabled);
+  EXPECT_FALSE(window.timerEnabled);
+  EXPECT_TRUE(TempFolderIsEmpty());
+  EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+}
+
+TEST_F(JobFlowTest, SourceThatVanishesBeforeTheEncodeStepFailsTheJob) {
+  Script(kKestrune, "remove last\n" + std::string(kProbeScript));
+  Script(kQuorvex, kEncodeScript);
+  Convert();
+  EXPECT_EQ(sandbox.CallCount(kQuorvex), 0);
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "Can't codec \"" + source + "\".");
+}
+
+struct UnreadableFileCase {
+  const char* name;
+  int format;
+  const char* encoderScript;
+};
+
+// A file that exists but cannot be opened for measuring ends the job once, cleanly.
+TEST_F(JobFlowTest, UnmeasurableFileEndsTheJobWithOneErrorReport) {
+  const UnreadableFileCase cases[] = {
+      {"intermediate file", 9, "socket after:-o\n"},
+      {"output file", 0, "socket after:-o\n"},
+  };
+  for (const auto& c : cases) {
+    class Case : public JobTest {
+      void TestBody() override {}
+    } t;
+    t.ScriptSuccessfulTools();
+    t.Script(kQuorvex, c.encoderScript);
+    t.window.format = c.format;
+    t.Convert();
+    t.driver.Tick();
+    t.driver.Tick();
+    ASSERT_EQ(t.driver.unhandledErrors.size(), 1u) << c.name;
+    EXPECT_FALSE(t.driver.unhandledErrors[0].empty()) << c.name;
+    EXPECT_EQ(t.driver.unhandledErrors[0].back(), '.') << c.name;
+    EXPECT_TRUE(t.window.boxes.empty()) << c.name << ": no verdict";
+    EXPECT_FALSE(t.window.timerEnabled) << c.name;
+    EXPECT_TRUE(t.window.controlsEnabled) << c.name;
+    EXPECT_EQ(t.window.progressCaption, "Progress") << c.name;
+    EXPECT_EQ(t.sandbox.CallCount(kKestrune), 1) << c.name;
+    EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
+    EXPECT_EQ(t.job.Fields().FOutputFile, "") << c.name;
+  }
+}
+
+TEST_F(JobFlowTest, WindowDestroyedMidJobEndsTheToolAndDeletesTheIntermediateFile) {
+  Script(kKestrune, kProbeScript);
+  Script(kQuorvex, "write after:-o 100\nspawn\nhang\n");
+  window.format = 9;
+  driver.Click();
+  ASSERT_TRUE(WaitUntil([&] {
+    driver.Tick();
+    return sandbox.SpawnedChild(kQuorvex, 1).has_value();
+  }));
+  const pid_t grandchild = *sandbox.SpawnedChild(kQuorvex, 1);
+  EXPECT_FALSE(TempFolderIsEmpty());
+
+  job.FormDestroy();
+  EXPECT_TRUE(TempFolderIsEmpty());
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }));
+  EXPECT_TRUE(window.boxes.empty());
+}
+
+}  // namespace
+}  // namespace zandrel::test

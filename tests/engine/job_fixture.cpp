@@ -1,0 +1,45 @@
+#include "job_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace zandrel::test {
+
+JobTest::JobTest()
+    : job(window, sandbox.AppDir(), {sandbox.SampledBytes(kQuorvex), sandbox.SampledBytes(kKestrune)}),
+      driver(window, job) {
+  if (const char* previous = std::getenv("TMPDIR")) {
+    hadTmpDir_ = true;
+    savedTmpDir_ = previous;
+  }
+  ::setenv("TMPDIR", temp.Path().c_str(), 1);
+  source = media.Write("clip.rmvb", "not really a video");
+  window.source = source;
+  window.output = out.Path();
+}
+
+JobTest::~JobTest() {
+  job.FormDestroy();
+  if (hadTmpDir_) {
+    ::setenv("TMPDIR", savedTmpDir_.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+}
+
+void JobTest::ScriptSuccessfulTools() {
+  Script(kKestrune, kProbeScript, 1);
+  Script(kQuorvex, kEncodeScript);
+  Script(kKestrune, kTranscodeScript, 2);
+}
+
+void JobTest::Convert() {
+  driver.Click();
+  ASSERT_TRUE(driver.RunUntilIdle()) << "the job did not end";
+}
+
+bool JobTest::TempFolderIsEmpty() const {
+  return std::filesystem::is_empty(temp.Path());
+}
+
+}  // namespace zandrel::test
