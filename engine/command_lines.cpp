@@ -23,7 +23,10 @@ constexpr std::array<const char*, 12> kEncoderOptions{
     "acodec=wmav2",
     " -forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc -lavcopts "
     "vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf scale=360:240",
-    nullptr, nullptr, nullptr, nullptr,  // two-step
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,  // two-step
 };
 
 // One encoder line serves all five two-step formats; they differ in the transcode step.

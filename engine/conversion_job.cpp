@@ -33,8 +33,7 @@ class FlagReset {
 
 }  // namespace
 
-ConversionJob::ConversionJob(ConverterWindow& window, std::string appDir,
-                             ToolSignatures signatures)
+ConversionJob::ConversionJob(ConverterWindow& window, std::string appDir, ToolSignatures signatures)
     : window_(window), FAppDir(std::move(appDir)), signatures_(signatures) {}
 
 void ConversionJob::ShowError(const std::string& message) {

@@ -102,8 +102,8 @@ std::string MakeTempFileName(const std::string& name, const ExistenceTest& exist
   }
 
   const std::uint32_t start = tick ? tick() : TickCount32();
-  for (std::uint32_t counter = start; static_cast<std::uint32_t>(counter - start) <= kTempCounterSpan;
-       ++counter) {
+  for (std::uint32_t counter = start;
+       static_cast<std::uint32_t>(counter - start) <= kTempCounterSpan; ++counter) {
     const std::string candidate = ReplaceFirstStar(pattern, HexCounter(counter));
     if (!taken(candidate)) return candidate;
   }

@@ -19,8 +19,8 @@ struct JobFields {
   std::string FOutputFile;  // empty when no verdict is pending
   std::string FTempFile;    // the intermediate file of a two-step format
   std::int32_t FStep = stIdle;
-  std::uint32_t FDuration = 0;  // whole seconds, 0 until read
-  std::string FBitrate;         // kb/s as decimal text, empty until read or defaulted
+  std::uint32_t FDuration = 0;         // whole seconds, 0 until read
+  std::string FBitrate;                // kb/s as decimal text, empty until read or defaulted
   std::vector<std::string> FProbeLog;  // tool output gathered while the duration is unknown
   bool FInTick = false;
 };

@@ -38,17 +38,21 @@ TEST(BuildStepCommand, EncodeLinesOfOneStepFormatsWriteTheOutput) {
       " -of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc -lavcopts "
       "acodec=wmav2";
   const std::pair<int, std::string> cases[] = {
-      {0, " -noskip -oac lavc -ovc lavc -of lavf -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4 "
-          "-lavcopts acodec=libfaac"},
-      {2, " -srate 32000 -stereo 0 -oac mp3lame -lameopts mode=2:cbr:br=128 -ovc lavc -ffourcc "
-          "DX50 -lavcopts vcodec=mpeg4 -ofps 24000/1001"},
+      {0,
+       " -noskip -oac lavc -ovc lavc -of lavf -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4 "
+       "-lavcopts acodec=libfaac"},
+      {2,
+       " -srate 32000 -stereo 0 -oac mp3lame -lameopts mode=2:cbr:br=128 -ovc lavc -ffourcc "
+       "DX50 -lavcopts vcodec=mpeg4 -ofps 24000/1001"},
       {3, " -oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1"},
-      {4, " -ovc x264 -oac mp3lame -lameopts abr:br=128 -x264encopts "
-          "subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=512"},
+      {4,
+       " -ovc x264 -oac mp3lame -lameopts abr:br=128 -x264encopts "
+       "subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=512"},
       {5, wmv},
       {6, wmv},
-      {7, " -forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc -lavcopts "
-          "vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf scale=360:240"},
+      {7,
+       " -forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc -lavcopts "
+       "vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf scale=360:240"},
   };
   for (const auto& [format, options] : cases) {
     EXPECT_EQ(Line(stEncode, format, "512"), head + options) << format;
@@ -86,8 +90,7 @@ TEST(BuildStepCommand, DefaultBitratesApplyOnlyWhenTheProbeFoundNone) {
   EXPECT_EQ(h264.FBitrate, "768");
 
   JobFields mpeg1 = JobAt(stTranscode);
-  EXPECT_NE(BuildStepCommand(mpeg1, 1, kAppDir).CommandLine().find(" -b 800k "),
-            std::string::npos);
+  EXPECT_NE(BuildStepCommand(mpeg1, 1, kAppDir).CommandLine().find(" -b 800k "), std::string::npos);
   EXPECT_EQ(mpeg1.FBitrate, "800");
 
   JobFields probed = JobAt(stTranscode, "512");

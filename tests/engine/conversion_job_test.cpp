@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "file_system.h"
@@ -23,7 +23,11 @@ struct CheckCase {
 
 TEST_F(ConvertCommandTest, ChecksRunInOrderOnTrimmedTextsAndStopAtTheFirstFailure) {
   const CheckCase cases[] = {
-      {"both empty", [](JobTest&, FakeWindow& w) { w.source = " \t"; w.output = ""; },
+      {"both empty",
+       [](JobTest&, FakeWindow& w) {
+         w.source = " \t";
+         w.output = "";
+       },
        "Please select one source video file."},
       {"no such source", [](JobTest&, FakeWindow& w) { w.source = "  /no/such/clip.rm \r\n"; },
        "The source video file not exists."},
@@ -83,7 +87,8 @@ TEST_F(ConvertCommandTest, ChecksRunInOrderOnTrimmedTextsAndStopAtTheFirstFailur
 TEST_F(ConvertCommandTest, NoSelectedFormatTellsTheUserAndStartsNoJob) {
   window.format = -1;
   driver.Click();
-  EXPECT_EQ(window.plainMessages, (std::vector<std::string>{"Please select one output video format."}));
+  EXPECT_EQ(window.plainMessages,
+            (std::vector<std::string>{"Please select one output video format."}));
   EXPECT_TRUE(window.boxes.empty());
   EXPECT_FALSE(window.timerEnabled);
   EXPECT_EQ(job.Fields().FStep, stProbe);
@@ -124,8 +129,9 @@ TEST_F(JobFlowTest, OneStepJobProbesEncodesAndReportsSuccess) {
             (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", source}));
   const auto encoderArgv = sandbox.RecordedArgv(kQuorvex, 1);
   ASSERT_GE(encoderArgv.size(), 5u);
-  EXPECT_EQ(std::vector<std::string>(encoderArgv.begin(), encoderArgv.begin() + 5),
-            (std::vector<std::string>{sandbox.ToolPath(kQuorvex), source, "-o", output, "-noskip"}));
+  EXPECT_EQ(
+      std::vector<std::string>(encoderArgv.begin(), encoderArgv.begin() + 5),
+      (std::vector<std::string>{sandbox.ToolPath(kQuorvex), source, "-o", output, "-noskip"}));
 }
 
 TEST_F(JobFlowTest, TwoStepJobTranscodesTheIntermediateFileAndDeletesIt) {

@@ -18,8 +18,7 @@ void FakeWindow::SetProgressPosition(int position) {
   progressHistory.push_back(position);
 }
 
-void FakeWindow::MessageBox(const std::string& text, const std::string& caption,
-                            MessageIcon icon) {
+void FakeWindow::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
   boxes.push_back({text, caption, icon, progress, progressCaption});
   DeliverPending();
 }

@@ -35,10 +35,10 @@ struct OutputNameCase {
 
 TEST(GetOutputFileName, SuffixTakesThePlaceOfTheExtension) {
   const OutputNameCase cases[] = {
-      {"/v/Clip.RM", 0, "Clip.mp4"},          {"/v/Movie.rmvb", 2, "Movie-divx.avi"},
-      {"/v/Clip.rm", 1, "Clip.mpg"},          {"/v/Clip.rm", 6, "Clip-xbox.wmv"},
-      {"/v/a.rm.b.rm", 0, "a.rm.b.mp4"},      {"/v/Movie", 0, "Movie.mp4"},
-      {"/v.x/Movie", 11, "Movie.mp3"},        {"Movie.rmvb", 9, "Movie.mov"},
+      {"/v/Clip.RM", 0, "Clip.mp4"},     {"/v/Movie.rmvb", 2, "Movie-divx.avi"},
+      {"/v/Clip.rm", 1, "Clip.mpg"},     {"/v/Clip.rm", 6, "Clip-xbox.wmv"},
+      {"/v/a.rm.b.rm", 0, "a.rm.b.mp4"}, {"/v/Movie", 0, "Movie.mp4"},
+      {"/v.x/Movie", 11, "Movie.mp3"},   {"Movie.rmvb", 9, "Movie.mov"},
   };
   auto nothingTaken = [](const std::string&) { return false; };
   for (const auto& c : cases) {

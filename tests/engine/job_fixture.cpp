@@ -6,7 +6,8 @@
 namespace zandrel::test {
 
 JobTest::JobTest()
-    : job(window, sandbox.AppDir(), {sandbox.SampledBytes(kQuorvex), sandbox.SampledBytes(kKestrune)}),
+    : job(window, sandbox.AppDir(),
+          {sandbox.SampledBytes(kQuorvex), sandbox.SampledBytes(kKestrune)}),
       driver(window, job) {
   if (const char* previous = std::getenv("TMPDIR")) {
     hadTmpDir_ = true;
@@ -38,8 +39,6 @@ void JobTest::Convert() {
   ASSERT_TRUE(driver.RunUntilIdle()) << "the job did not end";
 }
 
-bool JobTest::TempFolderIsEmpty() const {
-  return std::filesystem::is_empty(temp.Path());
-}
+bool JobTest::TempFolderIsEmpty() const { return std::filesystem::is_empty(temp.Path()); }
 
 }  // namespace zandrel::test

@@ -39,10 +39,14 @@ struct WholeNumberCase {
 
 TEST(TextReadings, ReadWholeNumberTakesDecimalAndHexOrGivesZero) {
   const WholeNumberCase cases[] = {
-      {"512", 512},        {"  +42", 42},       {"-5", -5},           {"$1F", 31},
-      {"x10", 16},         {"0X10", 16},        {"0", 0},             {"12.5", 0},
-      {"N/A", 0},          {"", 0},             {"512 ", 0},          {"2147483647", 2147483647},
-      {"2147483648", 0},   {"-2147483648", -2147483647 - 1},          {"$", 0},
+      {"512", 512},      {"  +42", 42},
+      {"-5", -5},        {"$1F", 31},
+      {"x10", 16},       {"0X10", 16},
+      {"0", 0},          {"12.5", 0},
+      {"N/A", 0},        {"", 0},
+      {"512 ", 0},       {"2147483647", 2147483647},
+      {"2147483648", 0}, {"-2147483648", -2147483647 - 1},
+      {"$", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadWholeNumber(c.text), c.expected) << c.text;
 }
@@ -54,9 +58,9 @@ struct DecimalCase {
 
 TEST(TextReadings, ReadDecimalNumberTakesOneDotAndAnExponent) {
   const DecimalCase cases[] = {
-      {"41.5", 41.5}, {" 90.0 ", 90.0}, {"-1.25", -1.25}, {"+2", 2.0},  {"1e2", 100.0},
-      {"2.5E-1", 0.25}, {".5", 0.5},    {"5.", 5.0},      {"1,5", 0.0}, {"1.2.3", 0.0},
-      {"1 000", 0.0}, {"N/A", 0.0},     {"", 0.0},        {"1e", 0.0},  {".", 0.0},
+      {"41.5", 41.5},   {" 90.0 ", 90.0}, {"-1.25", -1.25}, {"+2", 2.0},  {"1e2", 100.0},
+      {"2.5E-1", 0.25}, {".5", 0.5},      {"5.", 5.0},      {"1,5", 0.0}, {"1.2.3", 0.0},
+      {"1 000", 0.0},   {"N/A", 0.0},     {"", 0.0},        {"1e", 0.0},  {".", 0.0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReadDecimalNumber(c.text), c.expected) << c.text;
 }
@@ -68,12 +72,22 @@ struct TimeCase {
 
 TEST(TextReadings, ReadTimeOfDayMsReadsClockFieldsOrNothing) {
   const TimeCase cases[] = {
-      {"00:01:23.45", 83045},   {"1:30:00.00", 5400000}, {"23:59:59.999", 86399999},
-      {"00:00:00.40", 40},      {"2", 7200000},          {"1:05", 3900000},
-      {"1 : 05 : 07", 3907000}, {"24:00:00.00", std::nullopt},
-      {"00:60:00", std::nullopt}, {"00:00:60", std::nullopt}, {"00:00:01.1000", std::nullopt},
-      {"N/A", std::nullopt},    {"", std::nullopt},      {"00:00:01,5", std::nullopt},
-      {"-00:00:01.00", std::nullopt}, {"00:00:01.", std::nullopt},
+      {"00:01:23.45", 83045},
+      {"1:30:00.00", 5400000},
+      {"23:59:59.999", 86399999},
+      {"00:00:00.40", 40},
+      {"2", 7200000},
+      {"1:05", 3900000},
+      {"1 : 05 : 07", 3907000},
+      {"24:00:00.00", std::nullopt},
+      {"00:60:00", std::nullopt},
+      {"00:00:60", std::nullopt},
+      {"00:00:01.1000", std::nullopt},
+      {"N/A", std::nullopt},
+      {"", std::nullopt},
+      {"00:00:01,5", std::nullopt},
+      {"-00:00:01.00", std::nullopt},
+      {"00:00:01.", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadTimeOfDayMs(c.text), c.expectedMs) << c.text;
   EXPECT_EQ(SecondOfTheDay(83045), 83u);
@@ -81,7 +95,8 @@ TEST(TextReadings, ReadTimeOfDayMsReadsClockFieldsOrNothing) {
 
 TEST(TextReadings, RoundHalfEvenSendsHalvesToTheEvenNeighbour) {
   const std::pair<long double, long long> cases[] = {
-      {2.5L, 2}, {3.5L, 4}, {0.5L, 0}, {0.4L, 0}, {1.5L, 2}, {50.6L, 51}, {-2.5L, -2}, {108.4L, 108},
+      {2.5L, 2}, {3.5L, 4},   {0.5L, 0},   {0.4L, 0},
+      {1.5L, 2}, {50.6L, 51}, {-2.5L, -2}, {108.4L, 108},
   };
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(RoundHalfEven(value), expected) << static_cast<double>(value);

@@ -56,10 +56,10 @@ TEST_F(CheckToolsTest, MissingSwappedOrFolderToolsFail) {
 
 TEST(VerifyToolFile, NeedsTwoThousandFortyEightBytesAndAllFourSamples) {
   TempFolder folder;
-  EXPECT_TRUE(VerifyToolFile(folder.Write("exact", ToolFileContent(kEncoderBytes, 2048)),
-                             kEncoderBytes));
-  EXPECT_FALSE(VerifyToolFile(folder.Write("short", ToolFileContent(kEncoderBytes, 2047)),
-                              kEncoderBytes));
+  EXPECT_TRUE(
+      VerifyToolFile(folder.Write("exact", ToolFileContent(kEncoderBytes, 2048)), kEncoderBytes));
+  EXPECT_FALSE(
+      VerifyToolFile(folder.Write("short", ToolFileContent(kEncoderBytes, 2047)), kEncoderBytes));
   EXPECT_FALSE(VerifyToolFile(folder.Write("empty", ""), kEncoderBytes));
   EXPECT_FALSE(VerifyToolFile(folder.Path() + "missing", kEncoderBytes));
 

@@ -118,9 +118,9 @@ struct TranscodeCase {
 
 TEST_F(ParseToolOutputTest, TranscodeProgressMeasuresTimeAgainstDuration) {
   const TranscodeCase cases[] = {
-      {"41.5", {51}},          {"90.0", {100}},  {"0.4", {}},  {"0.5", {}},
-      {"1.5", {2}},            {"N/A", {}},      {"00:00:41.50", {49}},
-      {"00:01:23.00", {100}},  {"-00:00:00.02", {}},
+      {"41.5", {51}},        {"90.0", {100}},        {"0.4", {}},
+      {"0.5", {}},           {"1.5", {2}},           {"N/A", {}},
+      {"00:00:41.50", {49}}, {"00:01:23.00", {100}}, {"-00:00:00.02", {}},
   };
   for (const auto& c : cases) {
     JobFields running;
