@@ -56,8 +56,8 @@ std::string ConsoleTextDecoder::Decode(std::string_view bytes) {
     std::size_t valid = 1;
     while (valid < kind.length && i + valid < input.size()) {
       const auto next = static_cast<unsigned char>(input[i + valid]);
-      const bool fits = valid == 1 ? Within(next, kind.second_min, kind.second_max)
-                                   : Within(next, 0x80, 0xBF);
+      const bool fits =
+          valid == 1 ? Within(next, kind.second_min, kind.second_max) : Within(next, 0x80, 0xBF);
       if (!fits) break;
       ++valid;
     }
@@ -66,7 +66,8 @@ std::string ConsoleTextDecoder::Decode(std::string_view bytes) {
     } else if (i + valid == input.size()) {
       pending_ = input.substr(i);
     } else {
-      text += kReplacement;  // one replacement for the broken start; the next byte is looked at anew
+      // One replacement for the broken start; the byte that broke it is looked at anew.
+      text += kReplacement;
     }
     i += valid;
   }

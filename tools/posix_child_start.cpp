@@ -67,6 +67,8 @@ void MarkInheritedDescriptorsCloseOnExec(int fallback_limit) {
   }
 
   setpgid(0, 0);
+  // The death signal follows the thread that forked, so tools are started from the thread that
+  // lives as long as the program.
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ReportFailureAndExit(setup.error_report_fd);
   // The program may have died before the death signal was armed.
   if (getppid() != setup.parent) _exit(127);

@@ -95,7 +95,8 @@ void WriteFile(const std::string& path, std::string_view content) {
 void WriteFileAtomically(const std::string& path, std::string_view content) {
   const std::string temporary = path + ".tmp";
   WriteFile(temporary, content);
-  if (rename(temporary.c_str(), path.c_str()) != 0) Fail("cannot rename " + path, kCommandFailedExit);
+  if (rename(temporary.c_str(), path.c_str()) != 0)
+    Fail("cannot rename " + path, kCommandFailedExit);
 }
 
 long ParseNumber(std::string_view text) {
@@ -123,11 +124,21 @@ std::string DecodeEscapes(std::string_view text) {
     }
     const char kind = text[++i];
     switch (kind) {
-      case 'n': decoded += '\n'; break;
-      case 'r': decoded += '\r'; break;
-      case 't': decoded += '\t'; break;
-      case '0': decoded += '\0'; break;
-      case '\\': decoded += '\\'; break;
+      case 'n':
+        decoded += '\n';
+        break;
+      case 'r':
+        decoded += '\r';
+        break;
+      case 't':
+        decoded += '\t';
+        break;
+      case '0':
+        decoded += '\0';
+        break;
+      case '\\':
+        decoded += '\\';
+        break;
       case 'x': {
         const int high = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
         const int low = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
@@ -136,7 +147,8 @@ std::string DecodeEscapes(std::string_view text) {
         i += 2;
         break;
       }
-      default: Fail(std::string("unknown escape \\") + kind, kCommandFailedExit);
+      default:
+        Fail(std::string("unknown escape \\") + kind, kCommandFailedExit);
     }
   }
   return decoded;
@@ -232,7 +244,8 @@ void RunCommand(const Run& run, std::string_view command, std::string_view opera
     WriteFile(ResolveArgument(run, name), std::string(ParseNumber(bytes), 'z'));
   } else if (command == "remove") {
     const std::string& path = ResolveArgument(run, operand);
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) Fail("cannot remove " + path, kCommandFailedExit);
+    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+      Fail("cannot remove " + path, kCommandFailedExit);
   } else if (command == "socket") {
     BindSocket(ResolveArgument(run, operand));
   } else if (command == "spawn") {
@@ -269,7 +282,8 @@ void RunScript(const Run& run, std::string_view script) {
 int NextCallNumber(const std::string& program) {
   const std::string path = program + ".calls";
   const std::optional<std::string> previous = ReadFile(path);
-  const int call = (previous && !previous->empty() ? static_cast<int>(ParseNumber(*previous)) : 0) + 1;
+  const int call =
+      (previous && !previous->empty() ? static_cast<int>(ParseNumber(*previous)) : 0) + 1;
   WriteFileAtomically(path, std::to_string(call));
   return call;
 }

@@ -1,3 +1,5 @@
+#include "tool_sandbox.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -5,8 +7,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-#include "tool_sandbox.h"
 
 namespace zandrel::test {
 namespace {

@@ -75,7 +75,8 @@ int ToolSandbox::CallCount(const std::string& tool) const {
 }
 
 std::vector<std::string> ToolSandbox::RecordedArgv(const std::string& tool, int call) const {
-  const std::optional<std::string> recorded = ReadWholeFile(CallFile(ToolPath(tool), call, ".argv"));
+  const std::optional<std::string> recorded =
+      ReadWholeFile(CallFile(ToolPath(tool), call, ".argv"));
   std::vector<std::string> argv;
   if (!recorded) return argv;
   std::size_t start = 0;

@@ -29,13 +29,13 @@ TEST(ConsoleTextDecoderTest, DecodesUtf8AcrossCalls) {
       {"four-byte sequence split over three calls",
        {{"\xF0\x9F", ""}, {"\x98", ""}, {"\x80!", "\xF0\x9F\x98\x80!"}}},
       {"carried prefix broken by the next call", {{"\xE2\x82", ""}, {"A", bad + "A"}}},
-      {"stray continuation bytes", {{"a\x80\xBF" "b", "a" + bad + bad + "b"}}},
+      {"stray continuation bytes", {{"a\x80\xBF!", "a" + bad + bad + "!"}}},
       {"C0 and C1 leads (overlong two-byte)", {{"\xC0\xAF\xC1\xBF", bad + bad + bad + bad}}},
       {"overlong three-byte form", {{"\xE0\x80\xAF", bad + bad + bad}}},
       {"surrogate", {{"\xED\xA0\x80", bad + bad + bad}}},
       {"above U+10FFFF", {{"\xF4\x90\x80\x80", bad + bad + bad + bad}}},
       {"bytes F5 to FF", {{"\xF5\xF8\xFF", bad + bad + bad}}},
-      {"truncated sequence inside the text", {{"\xE2\x82" "A\xF0\x9F\x98" "B", bad + "A" + bad + "B"}}},
+      {"truncated sequences inside the text", {{"\xE2\x82-\xF0\x9F\x98!", bad + "-" + bad + "!"}}},
   };
   for (const DecodeCase& test_case : cases) {
     SCOPED_TRACE(test_case.name);

@@ -23,7 +23,9 @@ struct CommandCase {
 TEST(ToolCommandTest, KeepsCommandLineAndArgumentListInStep) {
   const CommandCase cases[] = {
       {"paths and options",
-       {{true, "/opt/z/quorvex.dll"}, {false, " -o "}, {true, "/tmp/out file.avi"},
+       {{true, "/opt/z/quorvex.dll"},
+        {false, " -o "},
+        {true, "/tmp/out file.avi"},
         {false, " -ovc lavc"}},
        R"("/opt/z/quorvex.dll" -o "/tmp/out file.avi" -ovc lavc)",
        {"/opt/z/quorvex.dll", "-o", "/tmp/out file.avi", "-ovc", "lavc"}},
@@ -31,10 +33,7 @@ TEST(ToolCommandTest, KeepsCommandLineAndArgumentListInStep) {
        {{true, "t"}, {false, "  -a   b  "}},
        R"("t"  -a   b  )",
        {"t", "-a", "b"}},
-      {"blank-only options add no argument",
-       {{true, "t"}, {false, "   "}},
-       R"("t"   )",
-       {"t"}},
+      {"blank-only options add no argument", {{true, "t"}, {false, "   "}}, R"("t"   )", {"t"}},
       {"an empty path is still one argument",
        {{true, "t"}, {false, " "}, {true, ""}},
        R"("t" "")",
