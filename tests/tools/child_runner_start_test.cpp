@@ -108,6 +108,17 @@ std::map<int, std::string> ParseDescriptorListing(const std::string& listing) {
   return descriptors;
 }
 
+// The tool's descriptors must be exactly its stdin pipe and one pipe shared by stdout and stderr.
+void ExpectOnlyStandardPipes(const std::string& listing) {
+  const std::map<int, std::string> descriptors = ParseDescriptorListing(listing);
+  ASSERT_EQ(descriptors.size(), 3u) << listing;
+  ASSERT_TRUE(descriptors.count(0) && descriptors.count(1) && descriptors.count(2)) << listing;
+  EXPECT_TRUE(descriptors.at(0).starts_with("pipe:")) << listing;
+  EXPECT_TRUE(descriptors.at(1).starts_with("pipe:")) << listing;
+  EXPECT_EQ(descriptors.at(1), descriptors.at(2));
+  EXPECT_NE(descriptors.at(0), descriptors.at(1));
+}
+
 TEST(ChildRunnerStartTest, ChildHasOnlyItsInputPipeAndOneSharedOutputPipe) {
   ToolSandbox sandbox;
   sandbox.SetScript(kQuorvex, "fds\n");
@@ -121,14 +132,44 @@ TEST(ChildRunnerStartTest, ChildHasOnlyItsInputPipeAndOneSharedOutputPipe) {
   const std::string listing = ReadUntilEnded(runner);
   close(inheritable);
   close(inheritable_copy);
+  ExpectOnlyStandardPipes(listing);
+}
 
-  const std::map<int, std::string> descriptors = ParseDescriptorListing(listing);
-  ASSERT_EQ(descriptors.size(), 3u) << listing;
-  ASSERT_TRUE(descriptors.count(0) && descriptors.count(1) && descriptors.count(2)) << listing;
-  EXPECT_TRUE(descriptors.at(0).starts_with("pipe:")) << listing;
-  EXPECT_TRUE(descriptors.at(1).starts_with("pipe:")) << listing;
-  EXPECT_EQ(descriptors.at(1), descriptors.at(2));
-  EXPECT_NE(descriptors.at(0), descriptors.at(1));
+TEST(ChildRunnerStartTest, WorksWhenThisProgramHasNoStandardDescriptors) {
+  ToolSandbox sandbox;
+  sandbox.SetScript(kQuorvex, "fds\n");
+  int report[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+
+  // In a helper with 0, 1 and 2 closed, the runner's own pipe ends take those numbers.
+  const pid_t helper = fork();
+  ASSERT_GE(helper, 0);
+  if (helper == 0) {
+    close(STDIN_FILENO);
+    close(STDOUT_FILENO);
+    close(STDERR_FILENO);
+    ChildRunner runner;
+    std::string listing = "the tool did not start";
+    if (runner.StartChild(CommandFor(sandbox.ToolPath(kQuorvex)))) {
+      listing.clear();
+      WaitUntil([&] {
+        listing += runner.ReadChildOutput();
+        return runner.ChildHasEnded();
+      });
+      listing += runner.ReadChildOutput();
+    }
+    [[maybe_unused]] ssize_t ignored = write(report[1], listing.data(), listing.size());
+    _exit(0);
+  }
+  close(report[1]);
+  std::string listing;
+  char buffer[512];
+  for (ssize_t count; (count = read(report[0], buffer, sizeof buffer)) > 0;) {
+    listing.append(buffer, count);
+  }
+  close(report[0]);
+  waitpid(helper, nullptr, 0);
+  ExpectOnlyStandardPipes(listing);
 }
 
 TEST(ChildRunnerStartTest, ToolDiesWithTheProgram) {
