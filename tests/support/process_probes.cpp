@@ -1,0 +1,81 @@
+#include "tool_sandbox.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace zandrel::test {
+namespace {
+
+struct ProcessStatus {
+  char state = '?';
+  pid_t parent = 0;
+};
+
+// Reads the state and parent from /proc/PID/stat. The command name in parentheses may itself
+// hold spaces and parentheses, so the fields are taken after the last ')'.
+std::optional<ProcessStatus> ReadStatus(const std::string& stat_path) {
+  std::ifstream file(stat_path);
+  std::string line;
+  if (!std::getline(file, line)) return std::nullopt;
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(name_end + 1));
+  ProcessStatus status;
+  if (!(fields >> status.state >> status.parent)) return std::nullopt;
+  return status;
+}
+
+template <typename Predicate>
+std::vector<pid_t> ChildrenWhere(Predicate wanted) {
+  std::vector<pid_t> children;
+  const pid_t self = getpid();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::optional<ProcessStatus> status = ReadStatus(entry.path().string() + "/stat");
+    if (status && status->parent == self && wanted(*status)) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+bool IsEnded(char state) { return state == 'Z' || state == 'X'; }
+
+}  // namespace
+
+int OpenDescriptorCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count - 1;
+}
+
+std::vector<pid_t> ChildProcesses() {
+  return ChildrenWhere([](const ProcessStatus&) { return true; });
+}
+
+std::vector<pid_t> ZombieChildren() {
+  return ChildrenWhere([](const ProcessStatus& status) { return status.state == 'Z'; });
+}
+
+bool ProcessAlive(pid_t pid) {
+  const std::optional<ProcessStatus> status = ReadStatus("/proc/" + std::to_string(pid) + "/stat");
+  return status && !IsEnded(status->state);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+}  // namespace zandrel::test

@@ -1,0 +1,108 @@
+#include "tool_sandbox.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "flood_text.h"
+
+namespace zandrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kToolNames[] = {"quorvex.dll", "kestrune.dll"};
+constexpr std::array<std::streamoff, 4> kSampleOffsets = {1124, 1134, 1144, 1154};
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string CallFile(const std::string& tool_path, int call, const std::string& suffix) {
+  return tool_path + "." + std::to_string(call) + suffix;
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "zandrel-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot create a temporary folder from " + pattern);
+  }
+  path_ = pattern + "/";
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::string TempFolder::Write(const std::string& name, const std::string& content) const {
+  const std::string path = path_ + name;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << content;
+  file.close();
+  if (!file) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+ToolSandbox::ToolSandbox() {
+  for (const char* tool : kToolNames) {
+    const std::string path = ToolPath(tool);
+    fs::copy_file(ZANDREL_FAKE_TOOL, path);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+}
+
+ToolSandbox::~ToolSandbox() = default;
+
+std::string ToolSandbox::ToolPath(const std::string& tool) const { return AppDir() + tool; }
+
+void ToolSandbox::SetScript(const std::string& tool, const std::string& script, int call) {
+  const std::string suffix = call == 0 ? ".script" : "." + std::to_string(call) + ".script";
+  folder_.Write(tool + suffix, script);
+}
+
+int ToolSandbox::CallCount(const std::string& tool) const {
+  const std::optional<std::string> count = ReadWholeFile(ToolPath(tool) + ".calls");
+  return count ? std::stoi(*count) : 0;
+}
+
+std::vector<std::string> ToolSandbox::RecordedArgv(const std::string& tool, int call) const {
+  const std::optional<std::string> recorded =
+      ReadWholeFile(CallFile(ToolPath(tool), call, ".argv"));
+  std::vector<std::string> argv;
+  if (!recorded) return argv;
+  std::size_t start = 0;
+  for (std::size_t end; (end = recorded->find('\0', start)) != std::string::npos; start = end + 1) {
+    argv.push_back(recorded->substr(start, end - start));
+  }
+  return argv;
+}
+
+std::optional<pid_t> ToolSandbox::SpawnedChild(const std::string& tool, int call) const {
+  const std::optional<std::string> pid = ReadWholeFile(CallFile(ToolPath(tool), call, ".child"));
+  if (!pid) return std::nullopt;
+  return static_cast<pid_t>(std::stol(*pid));
+}
+
+std::array<std::uint8_t, 4> ToolSandbox::SampledBytes(const std::string& tool) const {
+  std::ifstream file(ToolPath(tool), std::ios::binary);
+  std::array<std::uint8_t, 4> bytes{};
+  for (std::size_t i = 0; i < kSampleOffsets.size(); ++i) {
+    file.seekg(kSampleOffsets[i]);
+    bytes[i] = static_cast<std::uint8_t>(file.get());
+  }
+  if (!file) throw std::runtime_error("cannot sample the bytes of " + ToolPath(tool));
+  return bytes;
+}
+
+std::string FloodText(std::size_t bytes) { return fake_tool::FloodText(bytes); }
+
+}  // namespace zandrel::test

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zandrel::test {
+
+// A fresh folder under the system temp folder, removed with all its content at destruction.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }  // ends with "/"
+  // Creates or overwrites the file name in this folder; returns its full path.
+  std::string Write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+// A temporary program folder holding the scripted fake tool under both tool names. The fake
+// tool's own files (call count, recorded argv, scripts) live beside it; see fake_tool.cpp.
+class ToolSandbox {
+ public:
+  ToolSandbox();
+  ~ToolSandbox();
+
+  const std::string& AppDir() const { return folder_.Path(); }  // ends with "/"
+  // AppDir() + tool, tool being "quorvex.dll" or "kestrune.dll".
+  std::string ToolPath(const std::string& tool) const;
+  // The script for the given call number (counted from 1); call 0 sets the script of every call
+  // that has none of its own.
+  void SetScript(const std::string& tool, const std::string& script, int call = 0);
+  // How often the tool was started; 0 when never.
+  int CallCount(const std::string& tool) const;
+  // The argv of that call, argv[0] included; empty when that call did not happen.
+  std::vector<std::string> RecordedArgv(const std::string& tool, int call) const;
+  // The pid of the process that `spawn` started in that call, once it has been written.
+  std::optional<pid_t> SpawnedChild(const std::string& tool, int call) const;
+  // The tool file's bytes at offsets 1124, 1134, 1144 and 1154.
+  std::array<std::uint8_t, 4> SampledBytes(const std::string& tool) const;
+
+ private:
+  TempFolder folder_;
+};
+
+// The exact text the fake tool's `flood BYTES` command writes.
+std::string FloodText(std::size_t bytes);
+
+// Descriptors open in this process (the one used to list them not counted).
+int OpenDescriptorCount();
+// Children of this process, in any state.
+std::vector<pid_t> ChildProcesses();
+// Children of this process that have ended and are not reaped.
+std::vector<pid_t> ZombieChildren();
+// The process exists and is not a zombie.
+bool ProcessAlive(pid_t pid);
+// Polls condition every 5 ms until it holds (true) or timeoutMs has passed (false).
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+}  // namespace zandrel::test

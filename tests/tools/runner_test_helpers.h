@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "child_runner.h"
+#include "tool_command.h"
+#include "tool_sandbox.h"
+
+namespace zandrel {
+
+inline constexpr char kQuorvex[] = "quorvex.dll";
+inline constexpr char kKestrune[] = "kestrune.dll";
+
+// A command that starts the program with no further arguments.
+inline ToolCommand CommandFor(const std::string& program) {
+  ToolCommand command;
+  command.AddPath(program);
+  return command;
+}
+
+// Collects the child's output until it has ended, including what it wrote just before the end.
+inline std::string ReadUntilEnded(ChildRunner& runner) {
+  std::string text;
+  const bool ended = test::WaitUntil([&] {
+    text += runner.ReadChildOutput();
+    return runner.ChildHasEnded();
+  });
+  text += runner.ReadChildOutput();
+  EXPECT_TRUE(ended) << "the child did not end";
+  return text;
+}
+
+// The one child of this test process, i.e. the tool just started; -1 when there is not exactly one.
+inline pid_t OnlyChildProcess() {
+  const std::vector<pid_t> children = test::ChildProcesses();
+  return children.size() == 1 ? children.front() : -1;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,103 @@
+#include "child_runner.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "console_text.h"
+#include "posix_child_start.h"
+#include "unique_fd.h"
+
+namespace zandrel {
+
+// The current child is left unreaped after it ends: as a zombie it keeps its pid and process
+// group id, so the group can still be signalled safely until the runner reaps it.
+struct ChildRunner::Impl {
+  pid_t pid = 0;  // 0 until the first successful start
+  bool reaped = true;
+  UniqueFd output;
+  UniqueFd input;
+  ConsoleTextDecoder decoder;
+
+  void KillGroupUnlessReaped() {
+    if (pid <= 0 || reaped) return;
+    killpg(pid, SIGKILL);
+    // Also the leader by pid, in case the tool moved itself out of its group.
+    kill(pid, SIGKILL);
+  }
+
+  void Reap(bool wait_for_end) {
+    if (pid <= 0 || reaped) return;
+    pid_t result;
+    do {
+      result = waitpid(pid, nullptr, wait_for_end ? 0 : WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    if (result == pid || (result < 0 && errno == ECHILD)) reaped = true;
+  }
+
+  void Release() {
+    KillGroupUnlessReaped();
+    Reap(true);
+    output.Reset();
+    input.Reset();
+  }
+
+  int BytesWaiting() const {
+    int waiting = 0;
+    if (!output.IsOpen() || ioctl(output.Get(), FIONREAD, &waiting) != 0) return 0;
+    return waiting;
+  }
+};
+
+ChildRunner::ChildRunner() : impl_(std::make_unique<Impl>()) {}
+
+ChildRunner::~ChildRunner() { impl_->Release(); }
+
+bool ChildRunner::StartChild(const ToolCommand& command) {
+  impl_->Release();
+  impl_->decoder.Reset();
+  std::optional<posix::StartedChild> started = posix::StartChildProcess(command.Arguments());
+  if (!started) return false;
+  impl_->pid = started->pid;
+  impl_->reaped = false;
+  impl_->output = std::move(started->output);
+  impl_->input = std::move(started->input);
+  return true;
+}
+
+bool ChildRunner::ChildStillActive() {
+  if (impl_->pid <= 0 || impl_->reaped) return false;
+  siginfo_t info{};
+  if (waitid(P_PID, impl_->pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+  return info.si_pid == 0;
+}
+
+bool ChildRunner::ChildHasEnded() { return impl_->pid > 0 && !ChildStillActive(); }
+
+void ChildRunner::TerminateChild() {
+  impl_->KillGroupUnlessReaped();
+  impl_->Reap(false);
+}
+
+std::string ChildRunner::ReadChildOutput() {
+  std::string text;
+  std::array<char, kReadChunkSize> chunk;
+  while (impl_->BytesWaiting() > 0) {
+    const ssize_t count = read(impl_->output.Get(), chunk.data(), chunk.size());
+    if (count <= 0) break;
+    std::string_view bytes(chunk.data(), static_cast<std::size_t>(count));
+    bytes = bytes.substr(0, bytes.find('\0'));
+    text += impl_->decoder.Decode(bytes);
+    if (static_cast<std::size_t>(count) != chunk.size()) break;
+  }
+  return text;
+}
+
+}  // namespace zandrel
