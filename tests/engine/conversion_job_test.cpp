@@ -55,10 +55,7 @@ TEST_F(ConvertCommandTest, ChecksRunInOrderOnTrimmedTextsAndStopAtTheFirstFailur
        kToolError},
   };
   for (const auto& c : cases) {
-    // Each case runs on a fresh fixture of its own.
-    class Case : public JobTest {
-      void TestBody() override {}
-    } fixture;
+    FreshJob fixture;
     FakeWindow& w = fixture.window;
     w.source = "  " + fixture.source + " ";
     w.output = "\t" + fixture.out.Path() + "  ";
@@ -172,23 +169,15 @@ TEST_F(JobFlowTest, TakenIntermediateNameGetsACounter) {
   EXPECT_EQ(window.boxes.at(0).text, "Success saving as \"" + OutputPath("clip.mp3") + "\".");
 }
 
-struct FailureCase {
-  const char* name;
-  int format;
-  const char* encoderScript;
-};
-
 TEST_F(JobFlowTest, ToolsThatLeaveNoUsableFileEndInTheFailureVerdict) {
-  const FailureCase cases[] = {
+  const EncoderCase cases[] = {
       {"one-step, no output", 0, "print nothing written\\n\n"},
       {"one-step, empty output", 7, "write after:-o 0\n"},
       {"two-step, no intermediate file", 9, ""},
       {"two-step, empty intermediate file", 10, "write after:-o 0\n"},
   };
   for (const auto& c : cases) {
-    class Case : public JobTest {
-      void TestBody() override {}
-    } t;
+    FreshJob t;
     t.ScriptSuccessfulTools();
     t.Script(kQuorvex, c.encoderScript);
     t.window.format = c.format;
@@ -285,22 +274,14 @@ TEST_F(JobFlowTest, SourceThatVanishesBeforeTheEncodeStepFailsTheJob) {
   EXPECT_EQ(window.boxes[0].text, "Can't codec \"" + source + "\".");
 }
 
-struct UnreadableFileCase {
-  const char* name;
-  int format;
-  const char* encoderScript;
-};
-
 // A file that exists but cannot be opened for measuring ends the job once, cleanly.
 TEST_F(JobFlowTest, UnmeasurableFileEndsTheJobWithOneErrorReport) {
-  const UnreadableFileCase cases[] = {
+  const EncoderCase cases[] = {
       {"intermediate file", 9, "socket after:-o\n"},
       {"output file", 0, "socket after:-o\n"},
   };
   for (const auto& c : cases) {
-    class Case : public JobTest {
-      void TestBody() override {}
-    } t;
+    FreshJob t;
     t.ScriptSuccessfulTools();
     t.Script(kQuorvex, c.encoderScript);
     t.window.format = c.format;

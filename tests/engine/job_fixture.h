@@ -56,4 +56,16 @@ class JobTest : public ::testing::Test {
   bool hadTmpDir_ = false;
 };
 
+// A job on fixtures of its own, for a table of cases inside one test.
+class FreshJob : public JobTest {
+  void TestBody() override {}
+};
+
+// A format and the script of an encoder run for it.
+struct EncoderCase {
+  const char* name;
+  int format;
+  const char* encoderScript;
+};
+
 }  // namespace zandrel::test
