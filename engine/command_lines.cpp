@@ -1,40 +1,45 @@
 #include "command_lines.h"
 
-#include <array>
-
 #include "format_table.h"
 #include "path_rules.h"
 
 namespace zandrel {
 namespace {
 
-constexpr std::array<const char*, 12> kEncoderOptions{
-    " -noskip -oac lavc -ovc lavc -of lavf -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4 -lavcopts "
-    "acodec=libfaac",
-    nullptr,  // two-step
-    " -srate 32000 -stereo 0 -oac mp3lame -lameopts mode=2:cbr:br=128 -ovc lavc -ffourcc DX50 "
-    "-lavcopts vcodec=mpeg4 -ofps 24000/1001",
-    " -oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1",
-    " -ovc x264 -oac mp3lame -lameopts abr:br=128 "
-    "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=",
-    " -of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc -lavcopts "
-    "acodec=wmav2",
-    " -of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc -lavcopts "
-    "acodec=wmav2",
-    " -forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc -lavcopts "
-    "vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf scale=360:240",
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,  // two-step
-};
+constexpr int kH264Format = 4;
+constexpr int kMpeg1Format = 1;
 
 // One encoder line serves all five two-step formats; they differ in the transcode step.
 constexpr const char* kIntermediateEncoderOptions =
     " -oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4";
 
-constexpr int kH264Format = 4;
-constexpr int kMpeg1Format = 1;
+std::string EncoderOptions(int formatIndex, const std::string& bitrate) {
+  if (IsTwoStepFormat(formatIndex)) return kIntermediateEncoderOptions;
+  switch (formatIndex) {
+    case 0:
+      return " -noskip -oac lavc -ovc lavc -of lavf -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4 "
+             "-lavcopts acodec=libfaac";
+    case 2:
+      return " -srate 32000 -stereo 0 -oac mp3lame -lameopts mode=2:cbr:br=128 -ovc lavc -ffourcc "
+             "DX50 -lavcopts vcodec=mpeg4 -ofps 24000/1001";
+    case 3:
+      return " -oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1";
+    case 4:
+      return " -ovc x264 -oac mp3lame -lameopts abr:br=128 "
+             "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=" +
+             bitrate;
+    case 5:
+    case 6:
+      return " -of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc -lavcopts "
+             "acodec=wmav2";
+    case 7:
+      return " -forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc "
+             "-lavcopts vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf "
+             "scale=360:240";
+    default:
+      return {};
+  }
+}
 
 std::string TranscoderOptions(int formatIndex, const std::string& bitrate) {
   switch (formatIndex) {
@@ -73,22 +78,15 @@ ToolCommand BuildStepCommand(JobFields& job, int formatIndex, const std::string&
       command.AddOptions(" -i ");
       command.AddPath(ToolArgumentPath(job.FSourceFile));
       break;
-    case stEncode: {
+    case stEncode:
       command.AddPath(appDir + kEncoderFileName);
       command.AddOptions(" ");
       command.AddPath(ToolArgumentPath(job.FSourceFile));
       command.AddOptions(" -o ");
       command.AddPath(ToolArgumentPath(twoStep ? job.FTempFile : job.FOutputFile));
-      if (twoStep) {
-        command.AddOptions(kIntermediateEncoderOptions);
-      } else if (IsValidFormatIndex(formatIndex)) {
-        if (formatIndex == kH264Format) DefaultBitrate(job, kDefaultH264Bitrate);
-        std::string options = kEncoderOptions[formatIndex];
-        if (formatIndex == kH264Format) options += job.FBitrate;
-        command.AddOptions(options);
-      }
+      if (formatIndex == kH264Format) DefaultBitrate(job, kDefaultH264Bitrate);
+      command.AddOptions(EncoderOptions(formatIndex, job.FBitrate));
       break;
-    }
     case stTranscode:
       command.AddPath(appDir + kTranscoderFileName);
       command.AddOptions(" -i ");
