@@ -1,6 +1,13 @@
-#include <iostream>
+#include <QApplication>
 
-int main() {
-  std::cout << "Zandrel 1.8: the window is not there yet.\n";
-  return 0;
+#include "rmvb_form.h"
+#include "tahoma_font.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Zandrel"));
+  zandrel::EnsureTahomaFont();
+  zandrel::TRMVBForm RMVBForm;
+  RMVBForm.show();
+  return QApplication::exec();
 }

@@ -2,7 +2,8 @@
 # Installs what building and testing Zandrel needs on a Debian machine, only what is missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev locales)
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev locales
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine)
 
 missing=()
 for package in "${packages[@]}"; do
