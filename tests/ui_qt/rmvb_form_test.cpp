@@ -1,0 +1,413 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "modal_watcher.h"
+#include "rmvb_form.h"
+#include "tahoma_font.h"
+#include "tool_sandbox.h"
+
+namespace zandrel::test {
+namespace {
+
+const char* const kQuorvex = "quorvex.dll";
+const char* const kKestrune = "kestrune.dll";
+const char* const kProbeScript =
+    "print   Duration: 00:00:10.00, start: 0.000000, bitrate: 512 kb/s\\n\n";
+
+// Keeps the addresses the desktop would have opened.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> opened;
+
+ public slots:
+  void open(const QUrl& url) { opened.append(url); }
+};
+
+}  // namespace
+
+// Picks a file or folder in the dialog as a user would: goes to its folder, types its name,
+// confirms.
+void Choose(QFileDialog& dialog, const QString& path) {
+  const QFileInfo chosen(path);
+  dialog.setDirectory(chosen.absolutePath());
+  dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen.fileName());
+  static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+}
+
+// Delivers a drop straight to the window: the application only routes drops of a real drag.
+void Drop(QWidget& window, const QString& file) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(file)});
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  static_cast<QObject&>(window).event(&drop);
+}
+
+// One window over the fake tools, with a source clip and an output folder.
+class RMVBFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void startsInItsStoredLooks();
+  void noCaptionIsClipped();
+  void tabOrderRunsThroughTheFormatsToTheButtons();
+  void convertChecksShowTheirMessagesInOrder_data();
+  void convertChecksShowTheirMessagesInOrder();
+  void runningJobShowsBusyLooksThenTheVerdict();
+  void failedJobShowsTheFailureVerdict();
+  void errorEscapingAHandlerIsReportedAndTheWindowGoesOn();
+  void sourceChooserFillsAnEmptyOutputFolderOnly();
+  void droppedFileActsLikeAChosenSource();
+  void folderChooserOpensAtTheLastFolderAndReturnsItsChoice();
+
+ private:
+  template <typename T>
+  T* Control(const char* name) const {
+    T* control = form->findChild<T*>(QString::fromLatin1(name));
+    if (control == nullptr) qFatal("no control %s", name);
+    return control;
+  }
+  QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
+  QLineEdit* Edit(const char* name) const { return Control<QLineEdit>(name); }
+  void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
+  bool Idle() const { return Button("EncodeButton")->isEnabled(); }
+
+  std::unique_ptr<ToolSandbox> sandbox;
+  std::unique_ptr<TempFolder> media;
+  std::unique_ptr<TempFolder> out;
+  std::unique_ptr<TempFolder> temp;
+  std::unique_ptr<TRMVBForm> form;
+  std::unique_ptr<ModalWatcher> watcher;
+  std::string source;
+};
+
+void RMVBFormTest::initTestCase() {
+  QApplication::setApplicationName(QStringLiteral("Zandrel"));
+  EnsureTahomaFont();
+}
+
+void RMVBFormTest::init() {
+  sandbox = std::make_unique<ToolSandbox>();
+  media = std::make_unique<TempFolder>();
+  out = std::make_unique<TempFolder>();
+  temp = std::make_unique<TempFolder>();
+  ::setenv("TMPDIR", temp->Path().c_str(), 1);
+  source = media->Write("clip.rmvb", "not really a video");
+  form = std::make_unique<TRMVBForm>(JobSetup{
+      sandbox->AppDir(), {sandbox->SampledBytes(kQuorvex), sandbox->SampledBytes(kKestrune)}});
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  watcher = std::make_unique<ModalWatcher>(
+      [this] { return Control<QProgressBar>("ProgressBar")->value(); });
+}
+
+void RMVBFormTest::cleanup() {
+  watcher.reset();
+  form.reset();
+  ::unsetenv("TMPDIR");
+  temp.reset();
+  out.reset();
+  media.reset();
+  sandbox.reset();
+}
+
+void RMVBFormTest::startsInItsStoredLooks() {
+  QCOMPARE(form->windowTitle(), QStringLiteral("Zandrel 1.8"));
+  QCOMPARE(form->size(), QSize(394, 498));
+  QCOMPARE(form->minimumSize(), form->maximumSize());
+  QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+  QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("Tahoma"));
+  QCOMPARE(form->font().pixelSize(), 11);
+
+  QCOMPARE(Edit("SourceEdit")->text(), QString());
+  QCOMPARE(Edit("OutputEdit")->text(), QString());
+  QCOMPARE(Control<QProgressBar>("ProgressBar")->value(), 0);
+  QCOMPARE(Control<QProgressBar>("ProgressBar")->maximum(), 100);
+  QCOMPARE(Control<QGroupBox>("ProgressGroupBox")->title(), QStringLiteral("Progress"));
+  QVERIFY(!form->findChild<QTimer*>()->isActive());
+  QVERIFY(form->AppDir().ends_with('/'));
+  QCOMPARE(Control<QLabel>("WebLabel")->text(), QStringLiteral("zandrel.example"));
+  QVERIFY(Control<QLabel>("WebLabel")->font().underline());
+  QCOMPARE(Control<QLabel>("LogoImage")->pixmap().size(), QSize(327, 47));
+  QCOMPARE(Control<QPushButton>("EncodeButton")->geometry(), QRect(217, 462, 75, 25));
+  QCOMPARE(Control<QGroupBox>("FormatRadioGroup")->geometry(), QRect(16, 209, 362, 172));
+
+  const QStringList captions{"MP4 (MPEG4)",
+                             "AVI (MPEG1)",
+                             "DivX (Digital Video Express)",
+                             "Xvid",
+                             "H.264/AVC",
+                             "WMV (Windows Media Video)",
+                             "WMV (Xbox 360)",
+                             "FLV (Flash Video)",
+                             "MP4 (Sony PSP)",
+                             "MOV (QuickTime)",
+                             "3GP (Mobile Phone)",
+                             "MP3 (Only Audio)"};
+  for (int index = 0; index < 12; ++index) {
+    auto* item = Control<QRadioButton>(QStringLiteral("FormatItem%1").arg(index).toLatin1());
+    QCOMPARE(item->text(), captions[index]);
+    QCOMPARE(item->isChecked(), index == 0);
+    // Two columns filled top to bottom.
+    auto* left = Control<QRadioButton>(QStringLiteral("FormatItem%1").arg(index % 6).toLatin1());
+    QCOMPARE(item->y(), left->y());
+    QCOMPARE(item->x() > left->x(), index >= 6);
+  }
+  QCOMPARE(form->SelectedFormatIndex(), 0);
+  for (const auto& [name, caption] :
+       {std::pair{"OpenButton", "&Open..."}, std::pair{"BrowseButton", "&Browse..."},
+        std::pair{"EncodeButton", "&Convert"}, std::pair{"CloseButton", "&Exit"}}) {
+    QCOMPARE(Button(name)->text(), QString::fromLatin1(caption));
+    QVERIFY(!Button(name)->isDefault() && !Button(name)->autoDefault());
+  }
+}
+
+void RMVBFormTest::noCaptionIsClipped() {
+  for (QRadioButton* item : form->findChildren<QRadioButton*>()) {
+    QVERIFY2(item->sizeHint().width() <= item->width(), qPrintable(item->text()));
+  }
+  for (QPushButton* button : form->findChildren<QPushButton*>()) {
+    const QString text = button->text().remove(QLatin1Char('&'));
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+    QVERIFY2(button->fontMetrics().horizontalAdvance(text) + 2 * margin <= button->width(),
+             qPrintable(text));
+  }
+  for (QGroupBox* group : form->findChildren<QGroupBox*>()) {
+    QVERIFY(group->fontMetrics().horizontalAdvance(group->title()) < group->width());
+  }
+  auto* web = Control<QLabel>("WebLabel");
+  QVERIFY(web->fontMetrics().horizontalAdvance(web->text()) <= web->width());
+}
+
+void RMVBFormTest::tabOrderRunsThroughTheFormatsToTheButtons() {
+  QApplication::setActiveWindow(form.get());
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  Button("BrowseButton")->setFocus();
+  QTest::keyClick(form.get(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("FormatItem0"));
+  // Tab leaves the radio group from its checked item; the arrows move within it.
+  form->findChild<QRadioButton*>(QStringLiteral("FormatItem11"))->setFocus();
+  QTest::keyClick(form.get(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EncodeButton"));
+  QTest::keyClick(form.get(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CloseButton"));
+  QTest::keyClick(form.get(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("SourceEdit"));
+}
+
+void RMVBFormTest::convertChecksShowTheirMessagesInOrder_data() {
+  QTest::addColumn<QString>("sourceText");
+  QTest::addColumn<QString>("outputText");
+  QTest::addColumn<bool>("removeEncoder");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("nothing") << "  "
+                           << "" << false << "Please select one source video file.";
+  QTest::newRow("no such source") << " /no/clip.rm "
+                                  << "" << false << "The source video file not exists.";
+  QTest::newRow("no output") << "{source}"
+                             << " " << false << "Please input one output folder.";
+  QTest::newRow("no such folder") << "{source}"
+                                  << "/no/such " << false << "Directory \"/no/such\" don't exists.";
+  QTest::newRow("no encoder") << "{source}"
+                              << "{out}" << true << "\"quorvex.dll\" or \"kestrune.dll\" error.";
+}
+
+void RMVBFormTest::convertChecksShowTheirMessagesInOrder() {
+  QFETCH(QString, sourceText);
+  QFETCH(QString, outputText);
+  QFETCH(bool, removeEncoder);
+  QFETCH(QString, message);
+  sourceText.replace(QStringLiteral("{source}"), QString::fromStdString(source));
+  outputText.replace(QStringLiteral("{out}"), QString::fromStdString(out->Path()));
+  if (removeEncoder) std::filesystem::remove(sandbox->ToolPath(kQuorvex));
+  Edit("SourceEdit")->setText(sourceText);
+  Edit("OutputEdit")->setText(outputText);
+
+  Click("EncodeButton");
+  QCOMPARE(watcher->boxes.size(), std::size_t{1});
+  QCOMPARE(watcher->boxes[0].text, message);
+  QCOMPARE(watcher->boxes[0].title, QStringLiteral("ERROR"));
+  QCOMPARE(watcher->boxes[0].icon, QMessageBox::Critical);
+  QCOMPARE(Edit("SourceEdit")->text(), sourceText.trimmed());
+  QCOMPARE(Edit("OutputEdit")->text(), outputText.trimmed());
+  QVERIFY(Idle());
+}
+
+void RMVBFormTest::runningJobShowsBusyLooksThenTheVerdict() {
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nsleep 1500\nwrite after:-o 10\n");
+  UrlRecorder urls;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
+  Edit("SourceEdit")->setText(QString::fromStdString(source));
+  Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
+  Click("EncodeButton");
+
+  QTRY_VERIFY(!Idle());
+  for (const char* name : {"OpenButton", "BrowseButton", "EncodeButton", "FormatRadioGroup",
+                           "SourceEdit", "OutputEdit", "CloseButton"}) {
+    QVERIFY2(!Control<QWidget>(name)->isEnabled(), name);
+  }
+  QVERIFY(QApplication::overrideCursor() != nullptr);
+  QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QCOMPARE(Edit("SourceEdit")->palette().color(QPalette::Base),
+           QApplication::palette().color(QPalette::Button));
+  const QString output = QString::fromStdString(out->Path()) + "clip.mp4";
+  QCOMPARE(Control<QGroupBox>("ProgressGroupBox")->title(),
+           QStringLiteral("Progress: output \"%1\" ...").arg(output));
+  QVERIFY(!form->close());
+  QVERIFY(form->isVisible());
+  QTRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
+
+  QTest::mouseClick(Control<QLabel>("WebLabel"), Qt::LeftButton);
+  QCOMPARE(urls.opened, QList<QUrl>{QUrl(QStringLiteral("https://zandrel.example/"))});
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+  QCOMPARE(watcher->boxes[0].text, QStringLiteral("Success saving as \"%1\".").arg(output));
+  QCOMPARE(watcher->boxes[0].title, QStringLiteral("INFORMATION"));
+  QCOMPARE(watcher->boxes[0].icon, QMessageBox::Information);
+  QCOMPARE(watcher->boxes[0].progressWhileShown, 100);
+  QTRY_VERIFY(Idle());
+  QCOMPARE(Control<QProgressBar>("ProgressBar")->value(), 0);
+  QCOMPARE(Control<QGroupBox>("ProgressGroupBox")->title(), QStringLiteral("Progress"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QCOMPARE(Edit("OutputEdit")->palette().color(QPalette::Base),
+           QApplication::palette().color(QPalette::Base));
+  QVERIFY(form->close());
+}
+
+void RMVBFormTest::failedJobShowsTheFailureVerdict() {
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "print nothing written\\n\n");
+  Edit("SourceEdit")->setText(QString::fromStdString(source));
+  Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
+  Control<QRadioButton>("FormatItem9")->setChecked(true);
+  Click("EncodeButton");
+
+  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+  QCOMPARE(watcher->boxes[0].text,
+           QStringLiteral("Can't codec \"%1\".").arg(QString::fromStdString(source)));
+  QCOMPARE(watcher->boxes[0].title, QStringLiteral("ERROR"));
+  QCOMPARE(watcher->boxes[0].icon, QMessageBox::Critical);
+  QTRY_VERIFY(Idle());
+  QVERIFY(std::filesystem::is_empty(temp->Path()));
+}
+
+void RMVBFormTest::errorEscapingAHandlerIsReportedAndTheWindowGoesOn() {
+  // A socket where the output should be: it exists but cannot be opened to be measured.
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "socket after:-o\n");
+  Edit("SourceEdit")->setText(QString::fromStdString(source));
+  Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
+  Click("EncodeButton");
+
+  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+  QCOMPARE(watcher->boxes[0].title, QStringLiteral("Zandrel"));
+  QCOMPARE(watcher->boxes[0].icon, QMessageBox::Critical);
+  QVERIFY(watcher->boxes[0].text.endsWith(QLatin1Char('.')));
+  QTRY_VERIFY(Idle());
+  QTest::qWait(300);  // later ticks must not report it again
+  QCOMPARE(watcher->boxes.size(), std::size_t{1});
+
+  // The loop goes on: the next Convert runs and is judged.
+  sandbox->SetScript(kQuorvex, "write after:-o 10\n");
+  std::filesystem::remove(out->Path() + "clip.mp4");
+  Click("EncodeButton");
+  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{2}, 10000);
+  QCOMPARE(watcher->boxes[1].title, QStringLiteral("INFORMATION"));
+}
+
+void RMVBFormTest::sourceChooserFillsAnEmptyOutputFolderOnly() {
+  const TempFolder other;
+  const QString second = QString::fromStdString(other.Write("second.rm", "x"));
+  QString next = QString::fromStdString(source);
+  watcher->answerFileDialog = [&](QFileDialog& dialog) { Choose(dialog, next); };
+
+  Click("OpenButton");
+  QCOMPARE(Edit("SourceEdit")->text(), QString::fromStdString(source));
+  QCOMPARE(Edit("OutputEdit")->text(), QString::fromStdString(media->Path()));
+  QCOMPARE(form->LastFolder(), QString::fromStdString(media->Path()));
+
+  next = second;
+  Click("OpenButton");
+  QCOMPARE(Edit("SourceEdit")->text(), second);
+  QCOMPARE(Edit("OutputEdit")->text(), QString::fromStdString(media->Path()));
+
+  Edit("OutputEdit")->setText(QStringLiteral("  "));
+  Click("OpenButton");
+  QCOMPARE(Edit("OutputEdit")->text(), QStringLiteral("  "));
+
+  Edit("OutputEdit")->clear();
+  Click("OpenButton");
+  QCOMPARE(Edit("OutputEdit")->text(), QString::fromStdString(other.Path()));
+
+  // Cancel changes nothing.
+  watcher->answerFileDialog = nullptr;
+  Click("OpenButton");
+  QCOMPARE(Edit("SourceEdit")->text(), second);
+}
+
+void RMVBFormTest::droppedFileActsLikeAChosenSource() {
+  Drop(*form, QString::fromStdString(source));
+  QCOMPARE(Edit("SourceEdit")->text(), QString::fromStdString(source));
+  QCOMPARE(Edit("OutputEdit")->text(), QString::fromStdString(media->Path()));
+
+  // Ignored while a job runs.
+  sandbox->SetScript(kKestrune, "sleep 800\n");
+  Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
+  Click("EncodeButton");
+  QTRY_VERIFY(!Idle());
+  Drop(*form, QString::fromStdString(media->Write("other.rm", "x")));
+  QCOMPARE(Edit("SourceEdit")->text(), QString::fromStdString(source));
+  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+}
+
+void RMVBFormTest::folderChooserOpensAtTheLastFolderAndReturnsItsChoice() {
+  QString openedAt;
+  const QString chosen = QString::fromStdString(out->Path());
+  watcher->answerFileDialog = [&](QFileDialog& dialog) {
+    openedAt = dialog.directory().absolutePath();
+    Choose(dialog, chosen.chopped(1));
+  };
+  Click("BrowseButton");
+  QCOMPARE(Edit("OutputEdit")->text(), chosen.chopped(1));  // no trailing delimiter
+  QCOMPARE(form->LastFolder(), chosen.chopped(1));
+
+  Edit("OutputEdit")->setText(QStringLiteral("/typed/by/hand"));
+  Click("BrowseButton");
+  QCOMPARE(openedAt, chosen.chopped(1));  // typing does not move where the chooser opens
+
+  watcher->answerFileDialog = nullptr;
+  Edit("OutputEdit")->setText(QStringLiteral("/kept"));
+  Click("BrowseButton");
+  QCOMPARE(Edit("OutputEdit")->text(), QStringLiteral("/kept"));
+  QCOMPARE(form->LastFolder(), chosen.chopped(1));
+}
+
+}  // namespace zandrel::test
+
+QTEST_MAIN(zandrel::test::RMVBFormTest)
+#include "rmvb_form_test.moc"
