@@ -14,6 +14,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
+#include <array>
 #include <exception>
 
 #include "busy_cursor.h"
@@ -213,13 +214,10 @@ int TRMVBForm::SelectedFormatIndex() const { return ui->FormatButtonGroup->check
 bool TRMVBForm::EncodeButtonEnabled() const { return ui->EncodeButton->isEnabled(); }
 
 void TRMVBForm::SetControlsEnabled(bool enabled) {
-  for (QWidget* control :
-       {static_cast<QWidget*>(ui->OpenButton), static_cast<QWidget*>(ui->BrowseButton),
-        static_cast<QWidget*>(ui->EncodeButton), static_cast<QWidget*>(ui->FormatRadioGroup),
-        static_cast<QWidget*>(ui->SourceEdit), static_cast<QWidget*>(ui->OutputEdit),
-        static_cast<QWidget*>(ui->CloseButton)}) {
-    control->setEnabled(enabled);
-  }
+  const std::array<QWidget*, 7> lockedWhileBusy{
+      ui->OpenButton, ui->BrowseButton, ui->EncodeButton, ui->FormatRadioGroup,
+      ui->SourceEdit, ui->OutputEdit,   ui->CloseButton};
+  for (QWidget* control : lockedWhileBusy) control->setEnabled(enabled);
   SetBusyCursor(!enabled);
   ui->ProgressBar->setValue(0);
   const QPalette::ColorRole background = enabled ? QPalette::Base : QPalette::Button;
