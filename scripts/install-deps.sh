@@ -3,6 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev locales)
+# The two tools run over FFmpeg, and the end-to-end tests make and probe clips with it.
+packages+=(ffmpeg)
 
 missing=()
 for package in "${packages[@]}"; do
