@@ -74,9 +74,11 @@ std::optional<double> SourceDuration(std::string_view logLine) {
 }
 
 std::string StatusLine(const ProgressReport& report, double durationSeconds) {
-  const double done =
-      durationSeconds > 0 ? std::clamp(report.seconds / durationSeconds, 0.0, 1.0) : 0.0;
-  const int percent = static_cast<int>(done * 100);
+  const double done = durationSeconds > 0 ? std::min(report.seconds / durationSeconds, 1.0) : 0.0;
+  // Multiplied first, so that whole percentages come out whole.
+  const int percent = durationSeconds > 0
+                          ? std::min(static_cast<int>(report.seconds * 100 / durationSeconds), 100)
+                          : 0;
   const double remainingSeconds =
       report.speed > 0 ? (durationSeconds - report.seconds) / report.speed : 0.0;
   const double expectedBytes = done > 0 ? report.bytes / done : 0.0;
