@@ -12,6 +12,11 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
+// MEncoder's longest run of frames between keyframes (ten seconds at 25 fps) where ffmpeg's is 12.
+constexpr const char* kMencoderKeyInterval = "250";
+// MEncoder's algorithmic quality of LAME (0 best and slowest, 9 fastest), faster than LAME's own.
+constexpr const char* kMencoderLameAlgorithmQuality = "5";
+
 // A path as ffmpeg's file name: the "file:" protocol keeps a ":" in the name from being read as
 // a protocol of its own.
 std::string FilePath(const std::string& path) { return "file:" + path; }
@@ -31,7 +36,7 @@ std::string FlagSet(std::initializer_list<std::pair<bool, const char*>> flags) {
 
 void AddLavcVideo(Arguments& arguments, const LavcOptions& lavc) {
   static constexpr const char* kMacroblockDecisions[] = {"simple", "bits", "rd"};
-  Add(arguments, {"-c:v", lavc.videoCodec, "-b:v", lavc.videoBitrate});
+  Add(arguments, {"-c:v", lavc.videoCodec, "-b:v", lavc.videoBitrate, "-g", kMencoderKeyInterval});
   const std::string flags =
       FlagSet({{lavc.videoGlobalHeader, "global_header"}, {lavc.fourMotionVectors, "mv4"}});
   if (!flags.empty()) Add(arguments, {"-flags:v", flags});
@@ -56,7 +61,8 @@ void AddVideo(Arguments& arguments, const MencoderLine& line) {
   if (encoder == "lavc") {
     AddLavcVideo(arguments, ParseLavcOptions(line.lavcOptions));
   } else if (encoder == "xvid") {
-    Add(arguments, {"-c:v", "libxvid", "-b:v", ParseXvidOptions(line.xvidOptions).bitrate});
+    Add(arguments, {"-c:v", "libxvid", "-b:v", ParseXvidOptions(line.xvidOptions).bitrate, "-g",
+                    kMencoderKeyInterval});
     defaultFourcc = "XVID";  // what MEncoder's Xvid encoder writes into an AVI
   } else if (encoder == "x264") {
     const X264Options x264 = ParseX264Options(line.x264Options);
@@ -83,7 +89,7 @@ void AddVideo(Arguments& arguments, const MencoderLine& line) {
 }
 
 void AddLame(Arguments& arguments, const LameOptions& lame) {
-  Add(arguments, {"-c:a", "libmp3lame"});
+  Add(arguments, {"-c:a", "libmp3lame", "-compression_level:a", kMencoderLameAlgorithmQuality});
   const std::string bitrate = std::to_string(lame.kbps) + "k";
   switch (lame.mode) {
     case LameMode::kVariable:
