@@ -14,6 +14,9 @@ using Arguments = std::vector<std::string>;
 
 // MEncoder's longest run of frames between keyframes (ten seconds at 25 fps) where ffmpeg's is 12.
 constexpr const char* kMencoderKeyInterval = "250";
+// libavcodec's own video encoders and Xvid split a frame of this size into slices for threads
+// at a loss: on two cores a 640x360 MPEG-4 encode takes a quarter longer with two threads.
+constexpr const char* kSingleThread = "1";
 // MEncoder's algorithmic quality of LAME (0 best and slowest, 9 fastest), faster than LAME's own.
 constexpr const char* kMencoderLameAlgorithmQuality = "5";
 
@@ -36,7 +39,8 @@ std::string FlagSet(std::initializer_list<std::pair<bool, const char*>> flags) {
 
 void AddLavcVideo(Arguments& arguments, const LavcOptions& lavc) {
   static constexpr const char* kMacroblockDecisions[] = {"simple", "bits", "rd"};
-  Add(arguments, {"-c:v", lavc.videoCodec, "-b:v", lavc.videoBitrate, "-g", kMencoderKeyInterval});
+  Add(arguments, {"-c:v", lavc.videoCodec, "-b:v", lavc.videoBitrate, "-g", kMencoderKeyInterval,
+                  "-threads:v", kSingleThread});
   const std::string flags =
       FlagSet({{lavc.videoGlobalHeader, "global_header"}, {lavc.fourMotionVectors, "mv4"}});
   if (!flags.empty()) Add(arguments, {"-flags:v", flags});
@@ -62,7 +66,7 @@ void AddVideo(Arguments& arguments, const MencoderLine& line) {
     AddLavcVideo(arguments, ParseLavcOptions(line.lavcOptions));
   } else if (encoder == "xvid") {
     Add(arguments, {"-c:v", "libxvid", "-b:v", ParseXvidOptions(line.xvidOptions).bitrate, "-g",
-                    kMencoderKeyInterval});
+                    kMencoderKeyInterval, "-threads:v", kSingleThread});
     defaultFourcc = "XVID";  // what MEncoder's Xvid encoder writes into an AVI
   } else if (encoder == "x264") {
     const X264Options x264 = ParseX264Options(line.x264Options);
