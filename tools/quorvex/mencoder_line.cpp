@@ -15,12 +15,12 @@ using OptionTarget = std::variant<bool MencoderLine::*, std::string MencoderLine
                                   std::optional<std::string> MencoderLine::*,
                                   std::vector<Suboption> MencoderLine::*, IgnoredValue>;
 
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   OptionTarget target;
 };
 
-const OptionSpec kOptions[] = {
+const KnownOption kOptions[] = {
     {"-o", &MencoderLine::output},
     {"-of", &MencoderLine::outputFormat},
     {"-lavfopts", &MencoderLine::lavfOptions},
@@ -39,9 +39,9 @@ const OptionSpec kOptions[] = {
     {"-stereo", IgnoredValue{}},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
+const KnownOption* FindOption(std::string_view name) {
+  for (const KnownOption& option : kOptions) {
+    if (option.name == name) return &option;
   }
   return nullptr;
 }
@@ -76,14 +76,14 @@ MencoderLine ParseMencoderLine(const std::vector<std::string>& arguments) {
       haveSource = true;
       continue;
     }
-    const OptionSpec* spec = FindOption(argument);
-    if (spec == nullptr) throw OptionError("Unknown option on the command line: " + argument);
+    const KnownOption* known = FindOption(argument);
+    if (known == nullptr) throw OptionError("Unknown option on the command line: " + argument);
     std::string value;
-    if (TakesValue(spec->target)) {
+    if (TakesValue(known->target)) {
       if (i + 1 == arguments.size()) throw OptionError("Option " + argument + " needs a parameter");
       value = arguments[++i];
     }
-    std::visit(Apply{line, value}, spec->target);
+    std::visit(Apply{line, value}, known->target);
   }
   if (!haveSource) throw OptionError("No file given");
   return line;
