@@ -2,8 +2,11 @@
 # Installs what building and testing Zandrel needs on a Debian machine, only what is missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev locales
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine)
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev locales)
+# The window: Qt 6 Widgets and the Tahoma font it is laid out in.
+packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine)
+# The two tools run over FFmpeg, and the end-to-end tests make and probe clips with it.
+packages+=(ffmpeg)
 
 missing=()
 for package in "${packages[@]}"; do

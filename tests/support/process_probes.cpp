@@ -31,15 +31,14 @@ std::optional<ProcessStatus> ReadStatus(const std::string& stat_path) {
 }
 
 template <typename Predicate>
-std::vector<pid_t> ChildrenWhere(Predicate wanted) {
+std::vector<pid_t> ChildrenWhere(pid_t parent, Predicate wanted) {
   std::vector<pid_t> children;
-  const pid_t self = getpid();
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::optional<ProcessStatus> status = ReadStatus(entry.path().string() + "/stat");
-    if (status && status->parent == self && wanted(*status)) children.push_back(std::stoi(name));
+    if (status && status->parent == parent && wanted(*status)) children.push_back(std::stoi(name));
   }
   return children;
 }
@@ -56,12 +55,14 @@ int OpenDescriptorCount() {
   return count - 1;
 }
 
-std::vector<pid_t> ChildProcesses() {
-  return ChildrenWhere([](const ProcessStatus&) { return true; });
+std::vector<pid_t> ChildProcesses() { return ChildrenOf(getpid()); }
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  return ChildrenWhere(parent, [](const ProcessStatus&) { return true; });
 }
 
 std::vector<pid_t> ZombieChildren() {
-  return ChildrenWhere([](const ProcessStatus& status) { return status.state == 'Z'; });
+  return ChildrenWhere(getpid(), [](const ProcessStatus& status) { return status.state == 'Z'; });
 }
 
 bool ProcessAlive(pid_t pid) {

@@ -61,6 +61,8 @@ std::string FloodText(std::size_t bytes);
 int OpenDescriptorCount();
 // Children of this process, in any state.
 std::vector<pid_t> ChildProcesses();
+// Children of the process, in any state.
+std::vector<pid_t> ChildrenOf(pid_t parent);
 // Children of this process that have ended and are not reaped.
 std::vector<pid_t> ZombieChildren();
 // The process exists and is not a zombie.

@@ -1,0 +1,99 @@
+#include "media_files.h"
+
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "program_run.h"
+
+namespace zandrel::test {
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+ProgramRun RunOrThrow(const std::vector<std::string>& argv) {
+  ProgramRun run = RunProgram(argv);
+  if (run.exitCode != 0) throw std::runtime_error(argv[0] + " failed:\n" + run.output);
+  return run;
+}
+
+int Number(const Fields& fields, const std::string& key) {
+  const auto found = fields.find(key);
+  if (found == fields.end()) return 0;
+  try {
+    return std::stoi(found->second);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::string Text(const Fields& fields, const std::string& key) {
+  const auto found = fields.find(key);
+  return found == fields.end() ? std::string() : found->second;
+}
+
+ProbedStream StreamFrom(const Fields& fields) {
+  return {Text(fields, "codec_name"),   Text(fields, "codec_tag_string"),
+          Text(fields, "r_frame_rate"), Number(fields, "width"),
+          Number(fields, "height"),     Number(fields, "sample_rate"),
+          Number(fields, "channels")};
+}
+
+}  // namespace
+
+void WriteRealMediaClip(const std::string& path) {
+  RunOrThrow({ZANDREL_FFMPEG,
+              "-nostdin",
+              "-v",
+              "error",
+              "-y",
+              "-f",
+              "lavfi",
+              "-i",
+              "testsrc=size=320x240:rate=25:duration=3",
+              "-f",
+              "lavfi",
+              "-i",
+              "sine=frequency=440:sample_rate=44100:duration=3",
+              "-ac",
+              "2",
+              "-c:v",
+              "rv20",
+              "-c:a",
+              "ac3",
+              "-f",
+              "rm",
+              "file:" + path});
+}
+
+ProbedMedia ProbeMedia(const std::string& path) {
+  const ProgramRun run =
+      RunOrThrow({ZANDREL_FFPROBE, "-v", "error", "-show_entries",
+                  "format=format_name:format_tags=major_brand:stream=codec_type,codec_name,"
+                  "codec_tag_string,r_frame_rate,width,height,sample_rate,channels",
+                  "file:" + path});
+  // Sections "[STREAM]" ... "[/STREAM]" and "[FORMAT]" ... "[/FORMAT]" of key=value lines.
+  ProbedMedia media;
+  std::istringstream lines(run.output);
+  Fields fields;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "[/STREAM]") {
+      ++media.streams;
+      const std::string type = Text(fields, "codec_type");
+      if (type == "video") media.video = StreamFrom(fields);
+      if (type == "audio") media.audio = StreamFrom(fields);
+      fields.clear();
+    } else if (line == "[/FORMAT]") {
+      media.container = Text(fields, "format_name");
+      if (const std::string brand = Text(fields, "TAG:major_brand"); !brand.empty()) {
+        media.container += " " + brand;
+      }
+      fields.clear();
+    } else if (const std::size_t equals = line.find('='); equals != std::string::npos) {
+      fields[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+  }
+  return media;
+}
+
+}  // namespace zandrel::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zandrel::test {
+
+// Writes a RealMedia clip of a few seconds with ffmpeg: RealVideo 2 at 320x240 and 25 fps (a
+// test pattern) and AC-3 stereo at 44100 Hz (a tone). Throws when ffmpeg fails.
+void WriteRealMediaClip(const std::string& path);
+
+struct ProbedStream {
+  std::string codec;
+  std::string tag;        // the fourcc as ffprobe spells it
+  std::string frameRate;  // "num/den"
+  int width = 0;
+  int height = 0;
+  int sampleRate = 0;
+  int channels = 0;
+};
+
+struct ProbedMedia {
+  std::string container;  // ffprobe's format name, with the major brand of the MP4 family
+  std::optional<ProbedStream> video;
+  std::optional<ProbedStream> audio;
+  int streams = 0;
+};
+
+// What ffprobe finds in the file. Throws when ffprobe fails.
+ProbedMedia ProbeMedia(const std::string& path);
+
+}  // namespace zandrel::test

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "conversion_job.h"
+#include "fake_window.h"
+#include "file_system.h"
+#include "format_table.h"
+#include "job_driver.h"
+#include "media_files.h"
+#include "scoped_tmpdir.h"
+#include "tool_sandbox.h"
+
+namespace zandrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Real tools on a few seconds of video take well under this even on a busy machine.
+constexpr int kJobTimeoutMs = 180000;
+const std::string kMp4Family = "mov,mp4,m4a,3gp,3g2,mj2";
+
+// A job of the real program: the real tools in the program's folder, accepted by the built
+// signatures, over a RealMedia clip generated for the test.
+class RealJob {
+ public:
+  RealJob() : job(window, ZANDREL_PROGRAM_FOLDER), driver(window, job) {
+    window.output = out.Path();
+    // The highest position the bar reached in each step, the verdict's own left out.
+    window.onPendingMessages = [this] {
+      if (!window.boxes.empty()) return;
+      int& highest = highestProgress[job.Fields().FStep];
+      highest = std::max(highest, window.progress);
+    };
+  }
+  ~RealJob() { job.FormDestroy(); }
+
+  std::string Clip(const std::string& name) const {
+    const std::string path = media.Path() + name;
+    WriteRealMediaClip(path);
+    return path;
+  }
+
+  void Convert(const std::string& source, int format) {
+    window.source = source;
+    window.format = format;
+    driver.Click();
+    ASSERT_TRUE(driver.RunUntilIdle(kJobTimeoutMs)) << "the job did not end";
+    ASSERT_TRUE(driver.unhandledErrors.empty()) << driver.unhandledErrors.front();
+  }
+
+  std::string Verdict() const { return window.boxes.size() == 1 ? window.boxes[0].text : ""; }
+
+  TempFolder media;
+  TempFolder out;
+  TempFolder temp;
+  ScopedTmpDir tmpDir{temp.Path()};
+  FakeWindow window;
+  ConversionJob job;
+  JobDriver driver;
+  std::map<int, int> highestProgress;
+};
+
+struct ExpectedStream {
+  const char* codec;
+  int width = 0;               // video
+  int height = 0;              // video
+  const char* frameRate = "";  // video
+  const char* tag = nullptr;   // video; null: any
+  int sampleRate = 0;          // audio
+  int channels = 0;            // audio
+};
+
+struct FormatCase {
+  int format;
+  const char* source;  // clip.rm or clip.rmvb
+  std::string container;
+  std::optional<ExpectedStream> video;
+  ExpectedStream audio;
+};
+
+ExpectedStream Video(const char* codec, int width = 320, int height = 240,
+                     const char* frameRate = "25/1", const char* tag = nullptr) {
+  return {codec, width, height, frameRate, tag};
+}
+
+ExpectedStream Audio(const char* codec, int sampleRate = 44100, int channels = 2) {
+  return {codec, 0, 0, "", nullptr, sampleRate, channels};
+}
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << kOutputFormats[c.format].caption; }
+
+std::string Name(const ::testing::TestParamInfo<FormatCase>& info) {
+  return "Format" + std::to_string(info.param.format);
+}
+
+class RealConversionTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(RealConversionTest, ConvertsTheClipWithTheFormatsCodecsSizesAndRates) {
+  const FormatCase& c = GetParam();
+  RealJob job;
+  const std::string source = job.Clip(c.source);
+  job.Convert(source, c.format);
+
+  const std::string output = job.out.Path() + "clip" + std::string(kOutputFormats[c.format].suffix);
+  EXPECT_EQ(job.Verdict(), "Success saving as \"" + output + "\".");
+  EXPECT_GT(job.job.Fields().FDuration, 0u) << "the probe found no duration";
+  EXPECT_FALSE(job.job.Fields().FBitrate.empty()) << "the probe found no bitrate";
+  EXPECT_GT(job.highestProgress[stEncode], 0) << "the bar did not move while encoding";
+  if (IsTwoStepFormat(c.format)) {
+    EXPECT_GT(job.highestProgress[stTranscode], 0) << "the bar did not move while transcoding";
+  }
+  EXPECT_TRUE(fs::is_empty(job.temp.Path())) << "the intermediate file is left";
+  ASSERT_TRUE(FileExists(output));
+
+  const ProbedMedia media = ProbeMedia(output);
+  EXPECT_EQ(media.container, c.container);
+  EXPECT_EQ(media.streams, c.video ? 2 : 1);
+  if (c.video) {
+    ASSERT_TRUE(media.video) << "no video stream";
+    EXPECT_EQ(media.video->codec, c.video->codec);
+    EXPECT_EQ(media.video->width, c.video->width);
+    EXPECT_EQ(media.video->height, c.video->height);
+    EXPECT_EQ(media.video->frameRate, c.video->frameRate);
+    if (c.video->tag) {
+      EXPECT_EQ(media.video->tag, c.video->tag);
+    }
+  }
+  ASSERT_TRUE(media.audio) << "no audio stream";
+  EXPECT_EQ(media.audio->codec, c.audio.codec);
+  EXPECT_EQ(media.audio->sampleRate, c.audio.sampleRate);
+  EXPECT_EQ(media.audio->channels, c.audio.channels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllFormats, RealConversionTest,
+    ::testing::Values(
+        FormatCase{0, "clip.rmvb", kMp4Family + " isom", Video("mpeg4"), Audio("aac")},
+        FormatCase{1, "clip.rm", "mpeg", Video("mpeg1video"), Audio("mp2", 48000)},
+        FormatCase{2, "clip.rmvb", "avi", Video("mpeg4", 320, 240, "24000/1001", "DX50"),
+                   Audio("mp3", 32000)},
+        FormatCase{3, "clip.rm", "avi", Video("mpeg4", 320, 240, "25/1", "XVID"), Audio("mp3")},
+        FormatCase{4, "clip.rmvb", "avi", Video("h264"), Audio("mp3")},
+        FormatCase{5, "clip.rm", "asf", Video("wmv2"), Audio("wmav2")},
+        FormatCase{6, "clip.rmvb", "asf", Video("wmv2"), Audio("wmav2")},
+        FormatCase{7, "clip.rm", "flv", Video("flv1", 360, 240), Audio("mp3", 22050)},
+        FormatCase{8, "clip.rmvb", kMp4Family + " MSNV", Video("mpeg4", 480, 272),
+                   Audio("aac", 48000, 2)},
+        FormatCase{9, "clip.rm", kMp4Family + " qt  ", Video("mpeg4"), Audio("aac")},
+        FormatCase{10, "clip.rmvb", kMp4Family + " 3gp4", Video("h263", 176, 144, "12/1"),
+                   Audio("aac", 8000, 1)},
+        FormatCase{11, "clip.rm", "mp3", std::nullopt, Audio("mp3")}),
+    Name);
+
+struct BadSourceCase {
+  const char* name;
+  int format;
+  bool truncated;  // else: not a video at all
+};
+
+TEST(RealConversionFailureTest, ASourceThatDoesNotDecodeLeavesNothingAndSaysSo) {
+  const BadSourceCase cases[] = {
+      {"truncated, one step", 0, true},
+      {"truncated, two steps", 9, true},
+      {"not a video, one step", 4, false},
+      {"not a video, two steps", 11, false},
+  };
+  for (const BadSourceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealJob job;
+    std::string source = job.media.Path() + "broken.rmvb";
+    if (c.truncated) {
+      // The headers and the start of the first packet: no frame can be decoded.
+      fs::resize_file(job.Clip("broken.rmvb"), 1024);
+    } else {
+      source = job.media.Write("broken.rmvb", "Some notes, not a video.\n");
+    }
+    job.Convert(source, c.format);
+
+    EXPECT_EQ(job.Verdict(), "Can't codec \"" + source + "\".");
+    EXPECT_TRUE(fs::is_empty(job.out.Path()));
+    EXPECT_TRUE(fs::is_empty(job.temp.Path()));
+  }
+}
+
+}  // namespace
+}  // namespace zandrel::test
