@@ -16,19 +16,6 @@ namespace {
 // Highest descriptor the child marks close-on-exec by hand when close_range is unavailable.
 constexpr int kMaxFallbackDescriptor = 65536;
 
-struct Pipe {
-  UniqueFd read_end;
-  UniqueFd write_end;
-};
-
-bool OpenPipe(Pipe& pipe) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  pipe.read_end.Reset(fds[0]);
-  pipe.write_end.Reset(fds[1]);
-  return true;
-}
-
 int FallbackDescriptorLimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <utility>
@@ -31,5 +32,19 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// Both ends of a pipe whose descriptors are not inherited by programs this one executes.
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
+};
+
+inline bool OpenPipe(Pipe& pipe) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  pipe.read_end.Reset(fds[0]);
+  pipe.write_end.Reset(fds[1]);
+  return true;
+}
 
 }  // namespace zandrel

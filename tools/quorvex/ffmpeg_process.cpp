@@ -19,19 +19,6 @@ constexpr int kCannotStart = 127;
 constexpr int kSignalExitBase = 128;
 constexpr std::size_t kReadSize = 65536;
 
-struct Pipe {
-  UniqueFd readEnd;
-  UniqueFd writeEnd;
-};
-
-bool OpenPipe(Pipe& pipe) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  pipe.readEnd.Reset(fds[0]);
-  pipe.writeEnd.Reset(fds[1]);
-  return true;
-}
-
 // Cuts a byte stream into lines at "\n" and "\r"; empty lines are dropped.
 class LineSplitter {
  public:
@@ -121,12 +108,12 @@ int RunFfmpeg(const std::string& program, const std::vector<std::string>& argume
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
-    ExecuteFfmpeg(argv.data(), parent, progress.writeEnd.Get(), log.writeEnd.Get(), failureText);
+    ExecuteFfmpeg(argv.data(), parent, progress.write_end.Get(), log.write_end.Get(), failureText);
   }
-  progress.writeEnd.Reset();
-  log.writeEnd.Reset();
+  progress.write_end.Reset();
+  log.write_end.Reset();
   if (pid < 0) return kCannotStart;
-  ForwardLines(progress.readEnd, log.readEnd, onProgressLine, onLogLine);
+  ForwardLines(progress.read_end, log.read_end, onProgressLine, onLogLine);
   return WaitForExit(pid);
 }
 
