@@ -13,16 +13,20 @@
 namespace zandrel {
 namespace {
 
+// Room for what a tool writes between two reads 100 ms apart, as much as a Linux pipe holds. With
+// the system's default of 4 KiB a talkative encoder would wait for the next read again and again.
+constexpr DWORD kOutputPipeSize = 65536;
+
 struct Pipe {
   UniqueHandle read_end;
   UniqueHandle write_end;
 };
 
 // Both ends start uninheritable; the caller marks the child's end for inheritance.
-bool OpenPipe(Pipe& pipe) {
+bool OpenPipe(Pipe& pipe, DWORD size) {
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, nullptr, 0)) return false;
+  if (!CreatePipe(&read_end, &write_end, nullptr, size)) return false;
   pipe.read_end.Reset(read_end);
   pipe.write_end.Reset(write_end);
   return true;
@@ -119,8 +123,8 @@ bool ChildRunner::StartChild(const ToolCommand& command) {
   impl_->Release();
   Pipe input;
   Pipe output;
-  if (!OpenPipe(input) || !OpenPipe(output) || !MarkInheritable(input.read_end) ||
-      !MarkInheritable(output.write_end)) {
+  if (!OpenPipe(input, 0) || !OpenPipe(output, kOutputPipeSize) ||
+      !MarkInheritable(input.read_end) || !MarkInheritable(output.write_end)) {
     return false;
   }
   UniqueHandle job = CreateKillOnCloseJob();

@@ -1,6 +1,5 @@
 #include "job_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace zandrel::test {
@@ -9,24 +8,12 @@ JobTest::JobTest()
     : job(window, sandbox.AppDir(),
           {sandbox.SampledBytes(kQuorvex), sandbox.SampledBytes(kKestrune)}),
       driver(window, job) {
-  if (const char* previous = std::getenv("TMPDIR")) {
-    hadTmpDir_ = true;
-    savedTmpDir_ = previous;
-  }
-  ::setenv("TMPDIR", temp.Path().c_str(), 1);
   source = media.Write("clip.rmvb", "not really a video");
   window.source = source;
   window.output = out.Path();
 }
 
-JobTest::~JobTest() {
-  job.FormDestroy();
-  if (hadTmpDir_) {
-    ::setenv("TMPDIR", savedTmpDir_.c_str(), 1);
-  } else {
-    ::unsetenv("TMPDIR");
-  }
-}
+JobTest::~JobTest() { job.FormDestroy(); }
 
 void JobTest::ScriptSuccessfulTools() {
   Script(kKestrune, kProbeScript, 1);

@@ -7,6 +7,7 @@
 #include "conversion_job.h"
 #include "fake_window.h"
 #include "job_driver.h"
+#include "temp_directory_override.h"
 #include "tool_sandbox.h"
 
 namespace zandrel::test {
@@ -46,14 +47,11 @@ class JobTest : public ::testing::Test {
   TempFolder media;
   TempFolder out;
   TempFolder temp;
+  TempDirectoryOverride tempOverride{temp.Path()};
   std::string source;
   FakeWindow window;
   ConversionJob job;
   JobDriver driver;
-
- private:
-  std::string savedTmpDir_;
-  bool hadTmpDir_ = false;
 };
 
 // A job on fixtures of its own, for a table of cases inside one test.
