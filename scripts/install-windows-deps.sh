@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what the Windows build and its tests under Wine need on a Debian machine, only what is
-# missing: the mingw-w64 cross compilers with zlib, the GoogleTest sources, Wine (64-bit, as this
-# machine runs no 32-bit code), and Xvfb with ImageMagick for the window's smoke test.
+# Installs what the Windows build needs on a Debian machine, only what is missing: the mingw-w64
+# cross compilers with zlib. With --tests also what its tests need: the GoogleTest sources, Wine
+# (64-bit, as this machine runs no 32-bit code), and Xvfb for the window's smoke test.
 set -euo pipefail
 
-packages=(cmake ninja-build googletest mingw-w64 libz-mingw-w64-dev wine wine64 xvfb xauth imagemagick)
+packages=(cmake ninja-build mingw-w64 libz-mingw-w64-dev)
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(googletest wine wine64 xvfb xauth)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -19,6 +22,8 @@ as_root() {
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
+  # Waits for another apt run on the machine rather than failing at once.
   as_root apt-get -o DPkg::Lock::Timeout=900 update -q
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
+  as_root env DEBIAN_FRONTEND=noninteractive \
+    apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
 fi

@@ -229,7 +229,8 @@ TEST(WindowSmokeTest, RefusesToCloseWhileAJobRunsAndClosesAfterIt) {
        reinterpret_cast<LPARAM>(WideFromUtf8(media.Path()).c_str()));
   PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_ENCODE_BUTTON, BN_CLICKED),
                reinterpret_cast<LPARAM>(program.Control(IDC_ENCODE_BUTTON)));
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(program.Control(IDC_ENCODE_BUTTON)); }));
+  // The exit button is the last control that the busy looks switch.
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(program.Control(IDC_CLOSE_BUTTON)); }));
 
   // Busy: everything locked but the web label, and every way of closing refused.
   for (const int id : {IDC_OPEN_BUTTON, IDC_BROWSE_BUTTON, IDC_CLOSE_BUTTON, IDC_SOURCE_EDIT,
