@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <system_error>
 
 #include "file_names.h"
 #include "file_system.h"
@@ -86,7 +87,12 @@ TEST(FileNamesWin32, MeasuringAFileThatAnotherProgramLocksRaisesAnInOutError) {
   ASSERT_NE(handle, INVALID_HANDLE_VALUE);
   const UniqueHandle lock(handle);
   EXPECT_TRUE(FileExists(path));
-  EXPECT_THROW(FileSizeOf(path), InOutError);
+  try {
+    FileSizeOf(path);
+    FAIL() << "no error raised";
+  } catch (const InOutError& error) {
+    EXPECT_EQ(error.code(), std::errc::permission_denied) << error.what();
+  }
 }
 
 }  // namespace
