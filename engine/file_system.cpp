@@ -5,7 +5,9 @@
 
 namespace zandrel {
 
-InOutError::InOutError(int code) : std::system_error(code, std::system_category()) {}
+// The codes are errno values; on Windows the system's own category would read them as Win32
+// error numbers.
+InOutError::InOutError(int code) : std::system_error(code, std::generic_category()) {}
 
 std::filesystem::path PathFromText(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));

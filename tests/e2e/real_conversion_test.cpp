@@ -14,7 +14,7 @@
 #include "format_table.h"
 #include "job_driver.h"
 #include "media_files.h"
-#include "scoped_tmpdir.h"
+#include "temp_directory_override.h"
 #include "tool_sandbox.h"
 
 namespace zandrel::test {
@@ -60,7 +60,7 @@ class RealJob {
   TempFolder media;
   TempFolder out;
   TempFolder temp;
-  ScopedTmpDir tmpDir{temp.Path()};
+  TempDirectoryOverride tempOverride{temp.Path()};
   FakeWindow window;
   ConversionJob job;
   JobDriver driver;

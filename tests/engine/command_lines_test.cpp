@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "format_table.h"
+#include "path_rules.h"
 
 namespace zandrel {
 namespace {
@@ -112,12 +113,13 @@ TEST(BuildStepCommand, ArgumentsKeepEachPathWholeAndSplitOptionsAtBlanks) {
 }
 
 TEST(BuildStepCommand, RelativePathsThatLookLikeOptionsGetADotSlash) {
+  const std::string dot = std::string(".") + kPathDelimiter;
   JobFields job = JobAt(stEncode);
   job.FSourceFile = "-clip.rmvb";
   job.FOutputFile = "-out/-clip.mp4";
   const ToolCommand command = BuildStepCommand(job, 0, kAppDir);
-  EXPECT_EQ(command.Arguments()[1], "./-clip.rmvb");
-  EXPECT_EQ(command.Arguments()[3], "./-out/-clip.mp4");
+  EXPECT_EQ(command.Arguments()[1], dot + "-clip.rmvb");
+  EXPECT_EQ(command.Arguments()[3], dot + "-out/-clip.mp4");
   EXPECT_EQ(ToolArgumentPath("/abs/-x"), "/abs/-x");
   EXPECT_EQ(ToolArgumentPath("a/-x"), "a/-x");
 }

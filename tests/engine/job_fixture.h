@@ -7,7 +7,7 @@
 #include "conversion_job.h"
 #include "fake_window.h"
 #include "job_driver.h"
-#include "scoped_tmpdir.h"
+#include "temp_directory_override.h"
 #include "tool_sandbox.h"
 
 namespace zandrel::test {
@@ -47,7 +47,7 @@ class JobTest : public ::testing::Test {
   TempFolder media;
   TempFolder out;
   TempFolder temp;
-  ScopedTmpDir tmpDir{temp.Path()};
+  TempDirectoryOverride tempOverride{temp.Path()};
   std::string source;
   FakeWindow window;
   ConversionJob job;

@@ -2,11 +2,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace zandrel::test {
 namespace {
@@ -68,15 +66,6 @@ std::vector<pid_t> ZombieChildren() {
 bool ProcessAlive(pid_t pid) {
   const std::optional<ProcessStatus> status = ReadStatus("/proc/" + std::to_string(pid) + "/stat");
   return status && !IsEnded(status->state);
-}
-
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 }  // namespace zandrel::test

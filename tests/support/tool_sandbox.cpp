@@ -1,10 +1,9 @@
 #include "tool_sandbox.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "flood_text.h"
@@ -16,9 +15,27 @@ namespace fs = std::filesystem;
 
 constexpr const char* kToolNames[] = {"quorvex.dll", "kestrune.dll"};
 constexpr std::array<std::streamoff, 4> kSampleOffsets = {1124, 1134, 1144, 1154};
+constexpr int kTempFolderAttempts = 100;
+
+fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string TextOf(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string RandomName() {
+  static std::mt19937_64 generator{std::random_device{}()};
+  const char* const kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name;
+  for (int i = 0; i < 8; ++i) name += kDigits[generator() % 36];
+  return name;
+}
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathOf(path), std::ios::binary);
   if (!file) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
@@ -30,21 +47,25 @@ std::string CallFile(const std::string& tool_path, int call, const std::string& 
 }  // namespace
 
 TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "zandrel-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot create a temporary folder from " + pattern);
+  // create_directory reports false for a name that is taken, so each folder is a new one.
+  for (int attempt = 0; attempt < kTempFolderAttempts; ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() / ("zandrel-test-" + RandomName());
+    if (fs::create_directory(candidate)) {
+      path_ = TextOf(candidate) + static_cast<char>(fs::path::preferred_separator);
+      return;
+    }
   }
-  path_ = pattern + "/";
+  throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempFolder::~TempFolder() {
   std::error_code ignored;
-  fs::remove_all(path_, ignored);
+  fs::remove_all(PathOf(path_), ignored);
 }
 
 std::string TempFolder::Write(const std::string& name, const std::string& content) const {
   const std::string path = path_ + name;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(PathOf(path), std::ios::binary | std::ios::trunc);
   file << content;
   file.close();
   if (!file) throw std::runtime_error("cannot write " + path);
@@ -54,9 +75,10 @@ std::string TempFolder::Write(const std::string& name, const std::string& conten
 ToolSandbox::ToolSandbox() {
   for (const char* tool : kToolNames) {
     const std::string path = ToolPath(tool);
-    fs::copy_file(ZANDREL_FAKE_TOOL, path);
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
+    fs::copy_file(ZANDREL_FAKE_TOOL, PathOf(path));
+    fs::permissions(PathOf(path), fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
   }
 }
 
@@ -86,6 +108,10 @@ std::vector<std::string> ToolSandbox::RecordedArgv(const std::string& tool, int 
   return argv;
 }
 
+std::string ToolSandbox::RecordedCommandLine(const std::string& tool, int call) const {
+  return ReadWholeFile(CallFile(ToolPath(tool), call, ".cmdline")).value_or("");
+}
+
 std::optional<pid_t> ToolSandbox::SpawnedChild(const std::string& tool, int call) const {
   const std::optional<std::string> pid = ReadWholeFile(CallFile(ToolPath(tool), call, ".child"));
   if (!pid) return std::nullopt;
@@ -93,7 +119,7 @@ std::optional<pid_t> ToolSandbox::SpawnedChild(const std::string& tool, int call
 }
 
 std::array<std::uint8_t, 4> ToolSandbox::SampledBytes(const std::string& tool) const {
-  std::ifstream file(ToolPath(tool), std::ios::binary);
+  std::ifstream file(PathOf(ToolPath(tool)), std::ios::binary);
   std::array<std::uint8_t, 4> bytes{};
   for (std::size_t i = 0; i < kSampleOffsets.size(); ++i) {
     file.seekg(kSampleOffsets[i]);

@@ -20,7 +20,7 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::string& Path() const { return path_; }  // ends with "/"
+  const std::string& Path() const { return path_; }  // ends with the platform's delimiter
   // Creates or overwrites the file name in this folder; returns its full path.
   std::string Write(const std::string& name, const std::string& content) const;
 
@@ -35,7 +35,7 @@ class ToolSandbox {
   ToolSandbox();
   ~ToolSandbox();
 
-  const std::string& AppDir() const { return folder_.Path(); }  // ends with "/"
+  const std::string& AppDir() const { return folder_.Path(); }  // ends with the delimiter
   // AppDir() + tool, tool being "quorvex.dll" or "kestrune.dll".
   std::string ToolPath(const std::string& tool) const;
   // The script for the given call number (counted from 1); call 0 sets the script of every call
@@ -45,6 +45,8 @@ class ToolSandbox {
   int CallCount(const std::string& tool) const;
   // The argv of that call, argv[0] included; empty when that call did not happen.
   std::vector<std::string> RecordedArgv(const std::string& tool, int call) const;
+  // The command-line text that call received, as its `commandline` command wrote it (Windows).
+  std::string RecordedCommandLine(const std::string& tool, int call) const;
   // The pid of the process that `spawn` started in that call, once it has been written.
   std::optional<pid_t> SpawnedChild(const std::string& tool, int call) const;
   // The tool file's bytes at offsets 1124, 1134, 1144 and 1154.
@@ -57,13 +59,14 @@ class ToolSandbox {
 // The exact text the fake tool's `flood BYTES` command writes.
 std::string FloodText(std::size_t bytes);
 
-// Descriptors open in this process (the one used to list them not counted).
+// Descriptors open in this process (the one used to list them not counted); on Windows, the
+// handles open in this process.
 int OpenDescriptorCount();
-// Children of this process, in any state.
+// Children of this process: in any state on POSIX, the running ones on Windows.
 std::vector<pid_t> ChildProcesses();
-// Children of the process, in any state.
+// Children of the process, in any state (POSIX only).
 std::vector<pid_t> ChildrenOf(pid_t parent);
-// Children of this process that have ended and are not reaped.
+// Children of this process that have ended and are not reaped (POSIX only).
 std::vector<pid_t> ZombieChildren();
 // The process exists and is not a zombie.
 bool ProcessAlive(pid_t pid);

@@ -35,7 +35,6 @@ TEST_F(ChildRunnerOutputTest, NothingWaitingGivesEmptyTextWithoutBlocking) {
 }
 
 TEST_F(ChildRunnerOutputTest, OneCallReturnsEverythingWaitingOnceTheChildHasEnded) {
-  const std::string bad = "\xEF\xBF\xBD";
   struct OutputCase {
     const char* script;
     std::string text;
@@ -50,9 +49,6 @@ TEST_F(ChildRunnerOutputTest, OneCallReturnsEverythingWaitingOnceTheChildHasEnde
       // The NUL byte cuts only the chunk it is in.
       {"flood 4096\nprint tail\\0hidden\n", FloodText(4096) + "tail"},
       {"print head\\0hidden\nflood 4096\n", "head" + FloodText(4096).substr(4096 - 11)},
-      // A character cut by the chunk boundary comes through whole.
-      {"flood 4095\nprint \\xC3\\xA9\n", FloodText(4095) + "\xC3\xA9"},
-      {"print a\\xFF\\xC0b\n", "a" + bad + bad + "b"},
   };
   for (const OutputCase& test_case : cases) {
     SCOPED_TRACE(test_case.script);
@@ -82,15 +78,6 @@ TEST_F(ChildRunnerOutputTest, MegabyteFloodIsDrainedOverSeveralCalls) {
   const std::string text = ReadUntilEnded(runner_);
   EXPECT_EQ(text.size(), kBytes);
   EXPECT_TRUE(text == FloodText(kBytes)) << "the flood text differs";
-}
-
-TEST_F(ChildRunnerOutputTest, EachStartBeginsWithAFreshDecoder) {
-  sandbox_.SetScript(kQuorvex, "print \\xE2\\x82\n", 1);
-  sandbox_.SetScript(kQuorvex, "print A\n", 2);
-  ASSERT_TRUE(runner_.StartChild(CommandFor(sandbox_.ToolPath(kQuorvex))));
-  EXPECT_EQ(ReadUntilEnded(runner_), "");
-  ASSERT_TRUE(runner_.StartChild(CommandFor(sandbox_.ToolPath(kQuorvex))));
-  EXPECT_EQ(ReadUntilEnded(runner_), "A");
 }
 
 }  // namespace

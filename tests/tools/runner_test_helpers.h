@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,22 @@ inline pid_t OnlyChildProcess() {
   const std::vector<pid_t> children = test::ChildProcesses();
   return children.size() == 1 ? children.front() : -1;
 }
+
+// A program folder with the fake tool for tests of a runner's children.
+class ChildRunnerLifetimeTest : public ::testing::Test {
+ protected:
+  bool Start(ChildRunner& runner, const std::string& tool = kQuorvex) {
+    return runner.StartChild(CommandFor(sandbox_.ToolPath(tool)));
+  }
+
+  // Waits for the pid that the tool's `spawn` in that call wrote.
+  pid_t SpawnedChild(int call) {
+    std::optional<pid_t> pid;
+    test::WaitUntil([&] { return (pid = sandbox_.SpawnedChild(kQuorvex, call)).has_value(); });
+    return pid.value_or(-1);
+  }
+
+  test::ToolSandbox sandbox_;
+};
 
 }  // namespace zandrel

@@ -14,13 +14,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "modal_watcher.h"
 #include "rmvb_form.h"
 #include "tahoma_font.h"
+#include "temp_directory_override.h"
 #include "tool_sandbox.h"
 
 namespace zandrel::test {
@@ -98,6 +98,7 @@ class RMVBFormTest : public QObject {
   std::unique_ptr<TempFolder> media;
   std::unique_ptr<TempFolder> out;
   std::unique_ptr<TempFolder> temp;
+  std::unique_ptr<TempDirectoryOverride> tempOverride;
   std::unique_ptr<TRMVBForm> form;
   std::unique_ptr<ModalWatcher> watcher;
   std::string source;
@@ -113,7 +114,7 @@ void RMVBFormTest::init() {
   media = std::make_unique<TempFolder>();
   out = std::make_unique<TempFolder>();
   temp = std::make_unique<TempFolder>();
-  ::setenv("TMPDIR", temp->Path().c_str(), 1);
+  tempOverride = std::make_unique<TempDirectoryOverride>(temp->Path());
   source = media->Write("clip.rmvb", "not really a video");
   form = std::make_unique<TRMVBForm>(JobSetup{
       sandbox->AppDir(), {sandbox->SampledBytes(kQuorvex), sandbox->SampledBytes(kKestrune)}});
@@ -126,7 +127,7 @@ void RMVBFormTest::init() {
 void RMVBFormTest::cleanup() {
   watcher.reset();
   form.reset();
-  ::unsetenv("TMPDIR");
+  tempOverride.reset();
   temp.reset();
   out.reset();
   media.reset();

@@ -1,0 +1,4 @@
+# Cross-compiles for 32-bit Windows (the shipped program) with mingw-w64.
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(ZANDREL_MINGW_TRIPLE i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

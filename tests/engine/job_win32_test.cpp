@@ -1,0 +1,99 @@
+// Whole jobs on Windows: the fake tools get the exact command-line texts, a tool that cannot
+// start is reported, and a closing window ends the running tool with what it started.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "file_system.h"
+#include "job_fixture.h"
+
+namespace zandrel::test {
+namespace {
+
+using JobWin32Test = JobTest;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+TEST_F(JobWin32Test, TwoStepJobRunsTheToolsWithTheExactCommandLines) {
+  const std::string folder = media.Path() +
+                             "my v\xC3\xAD"
+                             "deos\\";
+  std::filesystem::create_directory(PathFromText(folder));
+  source = media.Write(
+      "my v\xC3\xAD"
+      "deos\\clip \xC3\xA9t\xC3\xA9.rmvb",
+      "x");
+  window.source = source;
+  window.output = folder.substr(0, folder.size() - 1);
+  window.format = 9;
+  Script(kKestrune, "commandline\n" + std::string(kProbeScript), 1);
+  Script(kQuorvex, "commandline\n" + std::string(kEncodeScript));
+  Script(kKestrune, "commandline\n" + std::string(kTranscodeScript), 2);
+  Convert();
+
+  const std::string intermediate = temp.Path() + "clip \xC3\xA9t\xC3\xA9.mp4";
+  const std::string output = folder + "clip \xC3\xA9t\xC3\xA9.mov";
+  EXPECT_EQ(sandbox.RecordedCommandLine(kKestrune, 1),
+            Quoted(sandbox.ToolPath(kKestrune)) + " -i " + Quoted(source));
+  EXPECT_EQ(sandbox.RecordedCommandLine(kQuorvex, 1),
+            Quoted(sandbox.ToolPath(kQuorvex)) + " " + Quoted(source) + " -o " +
+                Quoted(intermediate) +
+                " -oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4");
+  EXPECT_EQ(sandbox.RecordedCommandLine(kKestrune, 2), Quoted(sandbox.ToolPath(kKestrune)) +
+                                                           " -i " + Quoted(intermediate) +
+                                                           " -y -vcodec copy " + Quoted(output));
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "Success saving as " + Quoted(output) + ".");
+  EXPECT_EQ(FileSizeOf(output), 2000u);
+  EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+TEST_F(JobWin32Test, EncoderThatIsNoProgramIsReportedAndEndsTheJob) {
+  ScriptSuccessfulTools();
+  // The checked bytes stay the same, so the tool check passes; the start fails.
+  std::string encoder;
+  {
+    std::ifstream file(PathFromText(sandbox.ToolPath(kQuorvex)), std::ios::binary);
+    encoder.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  encoder.replace(0, 2, "ZZ");
+  {
+    std::ofstream file(PathFromText(sandbox.ToolPath(kQuorvex)), std::ios::binary);
+    file << encoder;
+  }
+  window.format = 8;
+  Convert();
+
+  EXPECT_EQ(sandbox.CallCount(kKestrune), 1);
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "Can't start to codec video.");
+  EXPECT_EQ(window.boxes[0].caption, "ERROR");
+  EXPECT_TRUE(window.controlsEnabled);
+  EXPECT_FALSE(window.timerEnabled);
+  EXPECT_TRUE(TempFolderIsEmpty());
+  EXPECT_TRUE(std::filesystem::is_empty(PathFromText(out.Path())));
+}
+
+TEST_F(JobWin32Test, WindowDestroyedMidJobEndsTheToolAndWhatItStarted) {
+  Script(kKestrune, kProbeScript);
+  Script(kQuorvex, "write after:-o 100\nspawn\nhang\n");
+  window.format = 9;
+  driver.Click();
+  ASSERT_TRUE(WaitUntil([&] {
+    driver.Tick();
+    return sandbox.SpawnedChild(kQuorvex, 1).has_value();
+  }));
+  const pid_t grandchild = *sandbox.SpawnedChild(kQuorvex, 1);
+  EXPECT_FALSE(TempFolderIsEmpty());
+
+  job.FormDestroy();
+  EXPECT_TRUE(TempFolderIsEmpty());
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }));
+  EXPECT_TRUE(window.boxes.empty());
+}
+
+}  // namespace
+}  // namespace zandrel::test

@@ -1,0 +1,85 @@
+// Windows: each tool runs in a job of its own; its end is told by the process object, whatever
+// its exit code; and starting, ending and dropping tools leaves no handle and no process behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "child_runner.h"
+#include "runner_test_helpers.h"
+#include "tool_sandbox.h"
+
+namespace zandrel {
+namespace {
+
+using test::ChildProcesses;
+using test::OpenDescriptorCount;
+using test::ProcessAlive;
+using test::WaitUntil;
+
+TEST_F(ChildRunnerLifetimeTest, AToolThatExitsWithCode259HasEnded) {
+  sandbox_.SetScript(kQuorvex, "print last words\\n\nexit 259\n");
+  ChildRunner runner;
+  ASSERT_TRUE(Start(runner));
+  EXPECT_EQ(ReadUntilEnded(runner), "last words\n");
+  EXPECT_TRUE(runner.ChildHasEnded());
+  EXPECT_FALSE(runner.ChildStillActive());
+}
+
+TEST_F(ChildRunnerLifetimeTest, StartingTheNextToolOrDroppingTheRunnerEndsTheRunningJob) {
+  sandbox_.SetScript(kQuorvex, "spawn\nhang\n", 1);
+  sandbox_.SetScript(kQuorvex, "print second\\n\n", 2);
+  sandbox_.SetScript(kQuorvex, "spawn\nhang\n", 3);
+  pid_t third_tool = -1;
+  pid_t third_grandchild = -1;
+  {
+    ChildRunner runner;
+    ASSERT_TRUE(Start(runner));
+    const pid_t first_tool = OnlyChildProcess();
+    const pid_t first_grandchild = SpawnedChild(1);
+    ASSERT_GT(first_tool, 0);
+    ASSERT_GT(first_grandchild, 0);
+
+    ASSERT_TRUE(Start(runner));
+    EXPECT_FALSE(ProcessAlive(first_tool));
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(first_grandchild); }));
+    EXPECT_EQ(ReadUntilEnded(runner), "second\n");
+
+    ASSERT_TRUE(Start(runner));
+    third_tool = OnlyChildProcess();
+    third_grandchild = SpawnedChild(3);
+  }
+  ASSERT_GT(third_tool, 0);
+  ASSERT_GT(third_grandchild, 0);
+  EXPECT_FALSE(ProcessAlive(third_tool));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(third_grandchild); }));
+}
+
+TEST_F(ChildRunnerLifetimeTest, ManyToolsLeakNoHandlesAndNoProcesses) {
+  sandbox_.SetScript(kQuorvex, "print cycle\\n\n");
+  sandbox_.SetScript(kKestrune, "hang\n");
+  const int handles_before = OpenDescriptorCount();
+  {
+    ChildRunner runner;
+    int handles_while_running = -1;
+    for (int cycle = 0; cycle < 200; ++cycle) {
+      SCOPED_TRACE(cycle);
+      if (cycle % 2 == 0) {
+        ASSERT_TRUE(Start(runner, kQuorvex));
+        ASSERT_EQ(ReadUntilEnded(runner), "cycle\n");
+      } else {
+        ASSERT_TRUE(Start(runner, kKestrune));
+        runner.TerminateChild();
+        ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+      }
+      if (cycle == 0) handles_while_running = OpenDescriptorCount();
+      ASSERT_EQ(OpenDescriptorCount(), handles_while_running);
+    }
+  }
+  EXPECT_EQ(OpenDescriptorCount(), handles_before);
+  EXPECT_EQ(ChildProcesses(), std::vector<pid_t>());
+  EXPECT_EQ(sandbox_.CallCount(kQuorvex), 100);
+}
+
+}  // namespace
+}  // namespace zandrel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <windows.h>
+// windows.h names MessageBoxW "MessageBox"; here that is the window interface's operation.
+#undef MessageBox
+
+#include <memory>
+#include <string>
+
+#include "conversion_job.h"
+#include "converter_window.h"
+#include "logo_image.h"
+
+namespace zandrel {
+
+// The main window, a modeless dialog made from its stored layout IDD_RMVB_FORM. It owns the
+// conversion job and hands the job's operations to its controls.
+class TRMVBForm : public ConverterWindow {
+ public:
+  TRMVBForm();
+  ~TRMVBForm() override;
+  TRMVBForm(const TRMVBForm&) = delete;
+  TRMVBForm& operator=(const TRMVBForm&) = delete;
+
+  // Creates the window, hidden; FormCreate runs at the end. False when it could not be made.
+  bool Create(HINSTANCE instance);
+  // Shows the window and dispatches messages until it has closed; gives the exit code.
+  int Run();
+
+  std::string SourceText() const override;
+  void SetSourceText(const std::string& text) override;
+  std::string OutputText() const override;
+  void SetOutputText(const std::string& text) override;
+  int SelectedFormatIndex() const override;
+  bool EncodeButtonEnabled() const override;
+  void SetControlsEnabled(bool enabled) override;
+  void SetProgressCaption(const std::string& caption) override;
+  void SetProgressPosition(int position) override;
+  int ProgressMin() const override;
+  int ProgressMax() const override;
+  void SetTimerEnabled(bool enabled) override;
+  void MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
+  void ShowMessage(const std::string& text) override;
+  void ProcessMessages() override;
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Sets the message's result for the dialog manager and tells it the message was handled.
+  INT_PTR Answer(LRESULT result);
+  void InitDialog();
+  void Command(int id, int code);
+  // Runs an event handler; an error it does not handle is reported, and messages go on.
+  template <typename Handler>
+  void Dispatch(Handler handler);
+  void ShowUnhandledError(const std::string& message);
+
+  void FormCreate();
+  void FormCloseQuery(bool& CanClose);
+  void FormDestroy();
+  void CloseButtonClick();
+  void OpenButtonClick();
+  void BrowseButtonClick();
+  void WebLabelClick();
+
+  HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
+  std::string ControlText(int id) const;
+  void SetControlText(int id, const std::string& text);
+  bool SetCursorFor(HWND window, int hitTest);
+  void ShowProgramCursor();
+  HBRUSH EditBackground(HDC dc) const;
+  void SizeWebLabelToText();
+
+  HINSTANCE instance_ = nullptr;
+  HWND hwnd_ = nullptr;
+  std::unique_ptr<LogoImage> logo_;
+  HFONT web_font_ = nullptr;
+  bool busy_looks_ = false;        // the hourglass everywhere, edits in the button-face colour
+  std::wstring open_dialog_file_;  // OpenDialog's last choice, offered again when it opens
+
+  std::string FAppDir;
+  std::string FLastFolder;
+  std::unique_ptr<ConversionJob> job_;  // made by FormCreate
+};
+
+}  // namespace zandrel

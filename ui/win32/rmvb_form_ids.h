@@ -1,0 +1,23 @@
+#pragma once
+
+// Identifiers of the main window's stored layout and resources, shared by the resource scripts,
+// the window and its tests.
+#define IDD_RMVB_FORM 100
+#define IDI_MAIN_ICON 1
+#define IDR_LOGO_PNG 200
+
+#define IDC_LOGO_IMAGE 1001
+#define IDC_WEB_LABEL 1002
+#define IDC_SOURCE_GROUP_BOX 1003
+#define IDC_SOURCE_EDIT 1004
+#define IDC_OPEN_BUTTON 1005
+#define IDC_OUTPUT_GROUP_BOX 1006
+#define IDC_OUTPUT_EDIT 1007
+#define IDC_BROWSE_BUTTON 1008
+#define IDC_PROGRESS_GROUP_BOX 1009
+#define IDC_PROGRESS_BAR 1010
+#define IDC_FORMAT_RADIO_GROUP 1011
+// The twelve items of the format list, in the order of their index.
+#define IDC_FORMAT_FIRST 1020
+#define IDC_ENCODE_BUTTON 1040
+#define IDC_CLOSE_BUTTON 1041
