@@ -11,10 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-if ! command -v mencoder >/dev/null; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends mencoder
-fi
+source scripts/apt-packages.sh
+install_missing_packages mencoder
 bash scripts/build.sh >/dev/null
 
 program=build/program
