@@ -14,7 +14,6 @@ namespace {
 
 using test::ChildProcesses;
 using test::OpenDescriptorCount;
-using test::ProcessAlive;
 using test::WaitUntil;
 
 TEST_F(ChildRunnerLifetimeTest, AToolThatExitsWithCode259HasEnded) {
@@ -24,35 +23,6 @@ TEST_F(ChildRunnerLifetimeTest, AToolThatExitsWithCode259HasEnded) {
   EXPECT_EQ(ReadUntilEnded(runner), "last words\n");
   EXPECT_TRUE(runner.ChildHasEnded());
   EXPECT_FALSE(runner.ChildStillActive());
-}
-
-TEST_F(ChildRunnerLifetimeTest, StartingTheNextToolOrDroppingTheRunnerEndsTheRunningJob) {
-  sandbox_.SetScript(kQuorvex, "spawn\nhang\n", 1);
-  sandbox_.SetScript(kQuorvex, "print second\\n\n", 2);
-  sandbox_.SetScript(kQuorvex, "spawn\nhang\n", 3);
-  pid_t third_tool = -1;
-  pid_t third_grandchild = -1;
-  {
-    ChildRunner runner;
-    ASSERT_TRUE(Start(runner));
-    const pid_t first_tool = OnlyChildProcess();
-    const pid_t first_grandchild = SpawnedChild(1);
-    ASSERT_GT(first_tool, 0);
-    ASSERT_GT(first_grandchild, 0);
-
-    ASSERT_TRUE(Start(runner));
-    EXPECT_FALSE(ProcessAlive(first_tool));
-    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(first_grandchild); }));
-    EXPECT_EQ(ReadUntilEnded(runner), "second\n");
-
-    ASSERT_TRUE(Start(runner));
-    third_tool = OnlyChildProcess();
-    third_grandchild = SpawnedChild(3);
-  }
-  ASSERT_GT(third_tool, 0);
-  ASSERT_GT(third_grandchild, 0);
-  EXPECT_FALSE(ProcessAlive(third_tool));
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(third_grandchild); }));
 }
 
 TEST_F(ChildRunnerLifetimeTest, ManyToolsLeakNoHandlesAndNoProcesses) {

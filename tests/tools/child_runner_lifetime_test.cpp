@@ -67,5 +67,36 @@ TEST_F(ChildRunnerLifetimeTest, AFailedStartLeavesTheEarlierChildCurrentAndEnded
   }
 }
 
+TEST_F(ChildRunnerLifetimeTest, ReleasingARunningToolEndsItAndWhatItStarted) {
+  sandbox_.SetScript(kQuorvex, "spawn\nhang\n", 1);
+  sandbox_.SetScript(kQuorvex, "print second\\n\n", 2);
+  sandbox_.SetScript(kQuorvex, "spawn\nhang\n", 3);
+  pid_t third_tool = -1;
+  pid_t third_grandchild = -1;
+  {
+    ChildRunner runner;
+    ASSERT_TRUE(Start(runner));
+    const pid_t first_tool = OnlyChildProcess();
+    const pid_t first_grandchild = SpawnedChild(1);
+    ASSERT_GT(first_tool, 0);
+    ASSERT_GT(first_grandchild, 0);
+
+    // Starting the next tool releases the running one.
+    ASSERT_TRUE(Start(runner));
+    EXPECT_FALSE(ProcessAlive(first_tool));
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(first_grandchild); }));
+    EXPECT_EQ(ReadUntilEnded(runner), "second\n");
+
+    // So does the destructor.
+    ASSERT_TRUE(Start(runner));
+    third_tool = OnlyChildProcess();
+    third_grandchild = SpawnedChild(3);
+  }
+  ASSERT_GT(third_tool, 0);
+  ASSERT_GT(third_grandchild, 0);
+  EXPECT_FALSE(ProcessAlive(third_tool));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(third_grandchild); }));
+}
+
 }  // namespace
 }  // namespace zandrel
