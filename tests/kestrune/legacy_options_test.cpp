@@ -12,29 +12,70 @@ struct RewriteCase {
   const char* name;
   std::vector<std::string> arguments;
   std::vector<std::string> expected;  // after "-nostdin"
+  std::vector<std::string> outputs = {};
+  bool overwrite = false;
 };
 
-TEST(LegacyOptionsTest, RewritesOnlyWhatTodaysFfmpegRefuses) {
+TEST(LegacyOptionsTest, RewritesOnlyWhatTodaysFfmpegRefusesOrReadsOtherwise) {
   const RewriteCase cases[] = {
-      {"probe", {"-i", "/v/clip.rmvb"}, {"-i", "/v/clip.rmvb"}},
+      {"probe", {"-i", "/v/clip.rmvb"}, {"-i", "file:/v/clip.rmvb"}},
       {"MPEG-1 transcode",
        {"-i", "/t/c.mp4", "-y", "-vcodec", "mpeg1video", "-ar", "48000", "-b", "800k", "-acodec",
         "mp2", "/o/c.mpg"},
-       {"-i", "/t/c.mp4", "-y", "-vcodec", "mpeg1video", "-ar", "48000", "-b:v", "800k", "-acodec",
-        "mp2", "/o/c.mpg"}},
+       {"-i", "file:/t/c.mp4", "-y", "-vcodec", "mpeg1video", "-ar", "48000", "-b:v", "800k",
+        "-acodec", "mp2", "-map", "0:v:0", "-map", "0:a:0?", "file:/o/c.mpg"},
+       {"/o/c.mpg"},
+       true},
       {"PSP transcode",
        {"-i", "t.mp4", "-y", "-vcodec", "mpeg4", "-s", "480x272", "-acodec", "libfaac", "-ac", "2",
         "-ar", "48000", "-ab", "64", "-f", "psp", "o-psp.mp4"},
-       {"-i", "t.mp4", "-y", "-vcodec", "mpeg4", "-s", "480x272", "-acodec", "aac", "-ac", "2",
-        "-ar", "48000", "-b:a", "64k", "-f", "psp", "o-psp.mp4"}},
+       {"-i",     "file:t.mp4",    "-y",      "-vcodec", "mpeg4",
+        "-s",     "480x272",       "-acodec", "aac",     "-ac",
+        "2",      "-ar",           "48000",   "-b:a",    "64k",
+        "-f",     "psp",           "-map",    "0:v:0",   "-map",
+        "0:a:0?", "file:o-psp.mp4"},
+       {"o-psp.mp4"},
+       true},
       {"3GP transcode",
        {"-i",   "t.mp4", "-y",      "-ar", "8000", "-ac", "1",  "-acodec", "libfaac", "-vcodec",
         "h263", "-s",    "176x144", "-r",  "12",   "-b",  "30", "-ab",     "12",      "o.3gp"},
-       {"-i",   "t.mp4", "-y",      "-ar", "8000", "-ac",  "1",   "-acodec", "aac", "-vcodec",
-        "h263", "-s",    "176x144", "-r",  "12",   "-b:v", "30k", "-b:a",    "12k", "o.3gp"}},
-      {"copies pass",
-       {"-i", "t", "-y", "-acodec", "copy", "o"},
-       {"-i", "t", "-y", "-acodec", "copy", "o"}},
+       {"-i",  "file:t.mp4", "-y",   "-ar",  "8000",    "-ac",  "1",      "-acodec",
+        "aac", "-vcodec",    "h263", "-s",   "176x144", "-r",   "12",     "-b:v",
+        "30k", "-b:a",       "12k",  "-map", "0:v:0",   "-map", "0:a:0?", "file:o.3gp"},
+       {"o.3gp"},
+       true},
+      {"MOV transcode: a copied video stream is still a video stream",
+       {"-i", "t.mp4", "-y", "-vcodec", "copy", "o.mov"},
+       {"-i", "file:t.mp4", "-y", "-vcodec", "copy", "-map", "0:v:0", "-map", "0:a:0?",
+        "file:o.mov"},
+       {"o.mov"},
+       true},
+      {"MP3 transcode: no video asked for, streams chosen by ffmpeg",
+       {"-i", "t.mp4", "-y", "-acodec", "copy", "o.mp3"},
+       {"-i", "file:t.mp4", "-y", "-acodec", "copy", "file:o.mp3"},
+       {"o.mp3"},
+       true},
+      {"a colon in a relative path is no protocol",
+       {"-i", "x:y/t.mp4", "-acodec", "copy", "x:y/o.mp3"},
+       {"-i", "file:x:y/t.mp4", "-acodec", "copy", "file:x:y/o.mp3"},
+       {"x:y/o.mp3"}},
+      {"the standard streams are no files",
+       {"-i", "-", "-c:v", "mpeg4", "-f", "avi", "-"},
+       {"-i", "-", "-c:v", "mpeg4", "-f", "avi", "-map", "0:v:0", "-map", "0:a:0?", "-"}},
+      {"each output by its own options",
+       {"-i", "t", "-vcodec", "mpeg4", "a.mp4", "-acodec", "copy", "b.mp3"},
+       {"-i", "file:t", "-vcodec", "mpeg4", "-map", "0:v:0", "-map", "0:a:0?", "file:a.mp4",
+        "-acodec", "copy", "file:b.mp3"},
+       {"a.mp4", "b.mp3"}},
+      {"streams the line maps, drops or reads with a codec of their own are left alone",
+       {"-vcodec", "rv20",   "-i",      "t",     "o1.mp4", "-i",      "u",
+        "-map",    "1:v",    "-vcodec", "mpeg4", "o2.mp4", "-vcodec", "mpeg4",
+        "-vn",     "o3.mp4", "-c:v",    "mpeg4", "-an",    "o4.mp4"},
+       {"-vcodec", "rv20",  "-i",    "file:t",      "file:o1.mp4", "-i",
+        "file:u",  "-map",  "1:v",   "-vcodec",     "mpeg4",       "file:o2.mp4",
+        "-vcodec", "mpeg4", "-vn",   "file:o3.mp4", "-c:v",        "mpeg4",
+        "-an",     "-map",  "0:v:0", "file:o4.mp4"},
+       {"o1.mp4", "o2.mp4", "o3.mp4", "o4.mp4"}},
       {"bare bitrates from 1000 up are bit/s",
        {"-b", "999", "-b", "1000", "-ab", "64000", "-ab", "0"},
        {"-b:v", "999k", "-b:v", "1000", "-b:a", "64000", "-b:a", "0k"}},
@@ -44,16 +85,22 @@ TEST(LegacyOptionsTest, RewritesOnlyWhatTodaysFfmpegRefuses) {
       {"only the acodec value libfaac changes",
        {"-vcodec", "libfaac", "-acodec", "libfaacx", "-metadata", "title=libfaac"},
        {"-vcodec", "libfaac", "-acodec", "libfaacx", "-metadata", "title=libfaac"}},
-      {"an option's value is not read as an option",
-       {"-metadata", "x", "-b", "-ab", "-acodec", "-b"},
-       {"-metadata", "x", "-b:v", "-ab", "-acodec", "-b"}},
-      {"an option at the end has no value to change", {"-i", "x", "-ab"}, {"-i", "x", "-ab"}},
+      {"an option's value is not read as an option, nor as a file",
+       {"-metadata", "x", "-b", "-ab", "-acodec", "-b", "-f", "mp3", "-y", "o.mp3"},
+       {"-metadata", "x", "-b:v", "-ab", "-acodec", "-b", "-f", "mp3", "-y", "file:o.mp3"},
+       {"o.mp3"},
+       true},
+      {"an option at the end has no value to change", {"-i", "x", "-ab"}, {"-i", "file:x", "-ab"}},
       {"nothing at all", {}, {}},
   };
   for (const RewriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
     std::vector<std::string> expected{"-nostdin"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-    EXPECT_EQ(ModernFfmpegArguments(c.arguments), expected) << c.name;
+    const ModernLine line = ModernFfmpegLine(c.arguments);
+    EXPECT_EQ(line.arguments, expected);
+    EXPECT_EQ(line.outputs, c.outputs);
+    EXPECT_EQ(line.overwrite, c.overwrite);
   }
 }
 

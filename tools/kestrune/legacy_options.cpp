@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "file_paths.h"
+
 namespace zandrel::kestrune {
 namespace {
 
@@ -10,6 +12,22 @@ namespace {
 constexpr int kLowestBitsPerSecond = 1000;
 // Digits that always fit an int.
 constexpr std::size_t kMaxDigits = 9;
+
+// The options that take no value, of those an FFmpeg command line is likely to hold.
+constexpr std::string_view kFlagOptions[] = {
+    "-y",  "-n",  "-nostdin", "-stdin",    "-hide_banner", "-nostats", "-stats", "-an",
+    "-vn", "-sn", "-dn",      "-shortest", "-copyts",      "-re",      "-xerror"};
+
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+bool TakesValue(std::string_view option) {
+  return std::find(std::begin(kFlagOptions), std::end(kFlagOptions), option) ==
+         std::end(kFlagOptions);
+}
+
+bool NamesVideoCodec(std::string_view option) {
+  return option == "-vcodec" || option == "-c:v" || option == "-codec:v";
+}
 
 bool IsBareNumber(std::string_view text) {
   return !text.empty() && text.size() <= kMaxDigits &&
@@ -21,25 +39,58 @@ std::string ModernBitrate(const std::string& value) {
   return value;
 }
 
+// "-", the standard input or output, is no file.
+std::string FileName(const std::string& path) { return path == "-" ? path : tools::FileUrl(path); }
+
+// What the options given since the last input or output ask of the next file.
+struct PendingFile {
+  bool videoCodec = false;
+  bool mapped = false;
+  bool noVideo = false;
+  bool noAudio = false;
+};
+
 }  // namespace
 
-std::vector<std::string> ModernFfmpegArguments(const std::vector<std::string>& arguments) {
-  std::vector<std::string> modern{"-nostdin"};
+ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments) {
+  ModernLine line;
+  std::vector<std::string>& modern = line.arguments;
+  modern.push_back("-nostdin");
+  PendingFile pending;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& option = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
-    if (option == "-acodec" && hasValue && arguments[i + 1] == "libfaac") {
-      modern.insert(modern.end(), {"-acodec", "aac"});
-    } else if ((option == "-b" || option == "-ab") && hasValue) {
-      modern.push_back(option == "-b" ? "-b:v" : "-b:a");
-      modern.push_back(ModernBitrate(arguments[i + 1]));
-    } else {
-      modern.push_back(option);
+    const std::string& argument = arguments[i];
+    if (!IsOption(argument)) {
+      if (pending.videoCodec && !pending.mapped && !pending.noVideo) {
+        modern.insert(modern.end(), {"-map", "0:v:0"});
+        if (!pending.noAudio) modern.insert(modern.end(), {"-map", "0:a:0?"});
+      }
+      modern.push_back(FileName(argument));
+      if (argument != "-") line.outputs.push_back(argument);
+      pending = {};
       continue;
     }
-    ++i;
+    if (!TakesValue(argument) || i + 1 == arguments.size()) {
+      if (argument == "-y") line.overwrite = true;
+      if (argument == "-vn") pending.noVideo = true;
+      if (argument == "-an") pending.noAudio = true;
+      modern.push_back(argument);
+      continue;
+    }
+    const std::string& value = arguments[++i];
+    if (argument == "-i") {
+      modern.insert(modern.end(), {argument, FileName(value)});
+      pending = {};
+    } else if (argument == "-acodec" && value == "libfaac") {
+      modern.insert(modern.end(), {"-acodec", "aac"});
+    } else if (argument == "-b" || argument == "-ab") {
+      modern.insert(modern.end(), {argument == "-b" ? "-b:v" : "-b:a", ModernBitrate(value)});
+    } else {
+      modern.insert(modern.end(), {argument, value});
+    }
+    if (NamesVideoCodec(argument)) pending.videoCodec = true;
+    if (argument == "-map") pending.mapped = true;
   }
-  return modern;
+  return line;
 }
 
 }  // namespace zandrel::kestrune

@@ -5,10 +5,25 @@
 
 namespace zandrel::kestrune {
 
-// The ffmpeg arguments for a command line written for the FFmpeg of old: "-acodec libfaac"
-// becomes the native "aac" encoder, a bare "-b N" or "-ab N" below 1000 means kbit/s as it used
-// to, "-b" and "-ab" get their stream specifiers, and "-nostdin" goes in front because nobody
-// ever writes to the tool's standard input. Everything else passes unchanged.
-std::vector<std::string> ModernFfmpegArguments(const std::vector<std::string>& arguments);
+// A command line written for the FFmpeg of old, brought up to date for today's ffmpeg.
+struct ModernLine {
+  std::vector<std::string> arguments;  // ffmpeg's, after the program's name
+  std::vector<std::string> outputs;    // the files it writes, as the line named them
+  bool overwrite = false;              // "-y": files already there are given up
+};
+
+// The rewriting:
+// - "-nostdin" goes in front: nobody ever writes to the tool's standard input;
+// - "-acodec libfaac" becomes the native "aac" encoder;
+// - a bare "-b N" or "-ab N" below 1000 means kbit/s as it used to, and both get their stream
+//   specifiers;
+// - input and output paths become "file:" names ("-", the standard streams, stays);
+// - an output whose options name a video codec gets the input's video stream, and its first
+//   audio stream when there is one, mapped explicitly: old FFmpeg refused to write such an
+//   output from an input without video, where today's would write it with the audio alone. A
+//   line that maps streams itself, or drops the video ("-vn"), is left to do so.
+// Everything else passes unchanged. An option is taken to have a value unless it is one of the
+// few known to have none.
+ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments);
 
 }  // namespace zandrel::kestrune

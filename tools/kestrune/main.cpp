@@ -1,25 +1,26 @@
 // kestrune: the probe and transcoder. Takes an FFmpeg command line of old, brings it up to date
-// and becomes ffmpeg, so that what it prints is FFmpeg's own.
+// and runs ffmpeg on it, so that what it prints is FFmpeg's own. Ends with ffmpeg's exit status,
+// and after a failure leaves none of the files it was asked to write.
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "ffmpeg_child.h"
+#include "file_paths.h"
 #include "legacy_options.h"
+#include "tool_arguments.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments =
-      zandrel::kestrune::ModernFfmpegArguments(std::vector<std::string>(argv + 1, argv + argc));
-  std::vector<char*> ffmpegArgv{const_cast<char*>(ZANDREL_FFMPEG)};
-  for (const std::string& argument : arguments) {
-    ffmpegArgv.push_back(const_cast<char*>(argument.c_str()));
+  using namespace zandrel;
+  const kestrune::ModernLine line = kestrune::ModernFfmpegLine(tools::ToolArguments(argc, argv));
+  // A file that was there before and that ffmpeg may not overwrite is not ffmpeg's to leave.
+  std::vector<std::string> ownOutputs;
+  for (const std::string& output : line.outputs) {
+    if (line.overwrite || !tools::PathExists(output)) ownOutputs.push_back(output);
   }
-  ffmpegArgv.push_back(nullptr);
-  execv(ZANDREL_FFMPEG, ffmpegArgv.data());
-  std::fprintf(stderr, "Cannot run %s: %s\n", ZANDREL_FFMPEG, std::strerror(errno));
-  return 127;
+  const int status = tools::RunFfmpeg(tools::FfmpegProgram(), line.arguments);
+  if (status != 0) {
+    for (const std::string& output : ownOutputs) tools::RemoveFile(output);
+  }
+  return status;
 }

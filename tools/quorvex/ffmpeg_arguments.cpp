@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "codec_options.h"
+#include "file_paths.h"
 #include "option_error.h"
 
 namespace zandrel::quorvex {
@@ -19,10 +20,6 @@ constexpr const char* kMencoderKeyInterval = "250";
 constexpr const char* kSingleThread = "1";
 // MEncoder's algorithmic quality of LAME (0 best and slowest, 9 fastest), faster than LAME's own.
 constexpr const char* kMencoderLameAlgorithmQuality = "5";
-
-// A path as ffmpeg's file name: the "file:" protocol keeps a ":" in the name from being read as
-// a protocol of its own.
-std::string FilePath(const std::string& path) { return "file:" + path; }
 
 void Add(Arguments& arguments, std::initializer_list<std::string> more) {
   arguments.insert(arguments.end(), more);
@@ -173,13 +170,13 @@ void AddContainer(Arguments& arguments, const MencoderLine& line) {
 }  // namespace
 
 std::vector<std::string> FfmpegArguments(const MencoderLine& line) {
-  Arguments arguments{"-nostdin", "-hide_banner",       "-nostats", "-progress",
-                      "pipe:1",   "-stats_period",      "0.1",      "-y",
-                      "-i",       FilePath(line.source)};
+  Arguments arguments{
+      "-nostdin",      "-hide_banner", "-nostats", "-progress", "pipe:1",
+      "-stats_period", "0.1",          "-y",       "-i",        tools::FileUrl(line.source)};
   AddVideo(arguments, line);
   AddAudio(arguments, line);
   AddContainer(arguments, line);
-  arguments.push_back(FilePath(line.output));
+  arguments.push_back(tools::FileUrl(line.output));
   return arguments;
 }
 

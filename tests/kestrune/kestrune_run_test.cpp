@@ -1,0 +1,115 @@
+// The built kestrune over the real ffmpeg, on a clip made for the test: what it prints, the
+// status it ends with and the files it leaves.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "media_files.h"
+#include "program_run.h"
+#include "tool_sandbox.h"
+
+extern char** environ;
+
+namespace zandrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kKilledStatus = 128 + SIGKILL;
+
+std::string Content(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Starts the program with no input and its output thrown away; the pid, or -1.
+pid_t Spawn(const std::vector<std::string>& argv) {
+  std::vector<char*> arguments;
+  for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit status as RunProgram gives it.
+int WaitForStatus(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+class KestruneRunTest : public ::testing::Test {
+ protected:
+  KestruneRunTest() : clip_(folder_.Path() + "clip.rm"), output_(folder_.Path() + "out.mp3") {
+    WriteRealMediaClip(clip_);
+  }
+
+  TempFolder folder_;
+  std::string clip_;
+  std::string output_;
+};
+
+TEST_F(KestruneRunTest, PrintsWhatFfmpegPrintsAndEndsWithItsStatus) {
+  // The probe: ffmpeg reports on the source, then ends with 1 for want of an output.
+  const ProgramRun kestrune = RunProgram({ZANDREL_KESTRUNE, "-i", clip_});
+  const ProgramRun ffmpeg = RunProgram({ZANDREL_FFMPEG, "-nostdin", "-i", "file:" + clip_});
+  EXPECT_NE(kestrune.output.find("Duration: 00:00:03"), std::string::npos) << kestrune.output;
+  EXPECT_EQ(kestrune.output, ffmpeg.output);
+  EXPECT_EQ(kestrune.exitCode, ffmpeg.exitCode);
+}
+
+TEST_F(KestruneRunTest, AFailedTranscodeLeavesNoOutputAndEndsWithFfmpegsFailure) {
+  // The MP3 muxer takes no video: ffmpeg fails after it has begun the file, and leaves it.
+  const ProgramRun ffmpeg = RunProgram({ZANDREL_FFMPEG, "-nostdin", "-i", "file:" + clip_, "-y",
+                                        "-c:v", "copy", "-map", "0", "file:" + output_});
+  ASSERT_NE(ffmpeg.exitCode, 0);
+  ASSERT_TRUE(fs::exists(output_)) << "ffmpeg no longer leaves the file: choose another failure";
+  fs::remove(output_);
+
+  const ProgramRun kestrune =
+      RunProgram({ZANDREL_KESTRUNE, "-i", clip_, "-y", "-vcodec", "copy", output_});
+  EXPECT_EQ(kestrune.exitCode, ffmpeg.exitCode) << kestrune.output;
+  EXPECT_FALSE(fs::exists(output_));
+}
+
+TEST_F(KestruneRunTest, AnFfmpegKilledMidTranscodeIsAFailureAndLeavesNoOutput) {
+  // Read at the clip's own pace, so that the transcode lasts its three seconds.
+  const pid_t kestrune =
+      Spawn({ZANDREL_KESTRUNE, "-re", "-i", clip_, "-y", "-acodec", "libmp3lame", output_});
+  ASSERT_GT(kestrune, 0);
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(output_); })) << "the output was never begun";
+  const std::vector<pid_t> ffmpeg = ChildrenOf(kestrune);
+  ASSERT_EQ(ffmpeg.size(), 1u);
+  EXPECT_EQ(getpgid(ffmpeg.front()), getpgid(kestrune)) << "ffmpeg left kestrune's group";
+  ASSERT_EQ(kill(ffmpeg.front(), SIGKILL), 0);
+
+  EXPECT_EQ(WaitForStatus(kestrune), kKilledStatus);
+  EXPECT_FALSE(fs::exists(output_));
+}
+
+TEST_F(KestruneRunTest, AFileItMayNotOverwriteIsKept) {
+  const std::string mine = folder_.Write("out.mp3", "the user's own");
+  const ProgramRun kestrune = RunProgram({ZANDREL_KESTRUNE, "-i", clip_, "-acodec", "copy", mine});
+  EXPECT_NE(kestrune.exitCode, 0);
+  EXPECT_EQ(Content(mine), "the user's own");
+}
+
+}  // namespace
+}  // namespace zandrel::test
