@@ -41,29 +41,16 @@ ProbedStream StreamFrom(const Fields& fields) {
 
 }  // namespace
 
-void WriteRealMediaClip(const std::string& path) {
-  RunOrThrow({ZANDREL_FFMPEG,
-              "-nostdin",
-              "-v",
-              "error",
-              "-y",
-              "-f",
-              "lavfi",
-              "-i",
-              "testsrc=size=320x240:rate=25:duration=3",
-              "-f",
-              "lavfi",
-              "-i",
-              "sine=frequency=440:sample_rate=44100:duration=3",
-              "-ac",
-              "2",
-              "-c:v",
-              "rv20",
-              "-c:a",
-              "ac3",
-              "-f",
-              "rm",
-              "file:" + path});
+void WriteRealMediaClip(const std::string& path, ClipStreams streams) {
+  const bool video = streams == ClipStreams::kVideoAndAudio;
+  std::vector<std::string> argv{ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y"};
+  if (video)
+    argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=3"});
+  argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3",
+                           "-ac", "2", "-c:a", "ac3"});
+  if (video) argv.insert(argv.end(), {"-c:v", "rv20"});
+  argv.insert(argv.end(), {"-f", "rm", "file:" + path});
+  RunOrThrow(argv);
 }
 
 ProbedMedia ProbeMedia(const std::string& path) {

@@ -30,7 +30,8 @@ TEST(EncodeConsoleTest, PassesTheLogAndOverwritesStatusLinesUntilTheLast) {
             "Pos:   5.0s    125f (50%)  0.00fps Trem:   0min    0mb\r"
             "Pos:  10.0s    250f (100%)  0.00fps Trem:   0min    0mb\n"
             "  Duration: 00:00:01.00, a later report\n");
-  EXPECT_EQ(console.FramesEncoded(), 250);
+  EXPECT_EQ(console.LastReport().frames, 250);
+  EXPECT_EQ(console.LastReport().seconds, 10.0);
 }
 
 }  // namespace

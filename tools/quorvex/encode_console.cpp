@@ -16,7 +16,7 @@ void EncodeConsole::LogLine(std::string_view line) {
 void EncodeConsole::ProgressLine(std::string_view line) {
   const std::optional<ProgressReport> report = progress_.AddLine(line);
   if (!report) return;
-  frames_ = report->frames;
+  lastReport_ = *report;
   out_ << StatusLine(*report, duration_.value_or(0)) << (report->finished ? '\n' : '\r')
        << std::flush;
   statusLineOpen_ = !report->finished;

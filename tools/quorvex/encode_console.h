@@ -19,8 +19,8 @@ class EncodeConsole {
   void LogLine(std::string_view line);
   // A line of ffmpeg's -progress output.
   void ProgressLine(std::string_view line);
-  // The video frames that the last report counted.
-  long long FramesEncoded() const { return frames_; }
+  // ffmpeg's last report: the video frames and the seconds of media done in all.
+  const ProgressReport& LastReport() const { return lastReport_; }
 
  private:
   void EndOpenStatusLine();
@@ -29,7 +29,7 @@ class EncodeConsole {
   ProgressReader progress_;
   std::optional<double> duration_;
   bool statusLineOpen_ = false;
-  long long frames_ = 0;
+  ProgressReport lastReport_;
 };
 
 }  // namespace zandrel::quorvex

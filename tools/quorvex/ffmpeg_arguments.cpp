@@ -34,22 +34,22 @@ std::string FlagSet(std::initializer_list<std::pair<bool, const char*>> flags) {
   return set;
 }
 
-void AddLavcVideo(Arguments& arguments, const LavcOptions& lavc) {
+void AddLavcVideo(Arguments& arguments, const LavcVideoOptions& video) {
   static constexpr const char* kMacroblockDecisions[] = {"simple", "bits", "rd"};
-  Add(arguments, {"-c:v", lavc.videoCodec, "-b:v", lavc.videoBitrate, "-g", kMencoderKeyInterval,
+  Add(arguments, {"-c:v", video.codec, "-b:v", video.bitrate, "-g", kMencoderKeyInterval,
                   "-threads:v", kSingleThread});
   const std::string flags =
-      FlagSet({{lavc.videoGlobalHeader, "global_header"}, {lavc.fourMotionVectors, "mv4"}});
+      FlagSet({{video.globalHeader, "global_header"}, {video.fourMotionVectors, "mv4"}});
   if (!flags.empty()) Add(arguments, {"-flags:v", flags});
-  if (lavc.macroblockDecision) {
-    Add(arguments, {"-mbd:v", kMacroblockDecisions[*lavc.macroblockDecision]});
+  if (video.macroblockDecision) {
+    Add(arguments, {"-mbd:v", kMacroblockDecisions[*video.macroblockDecision]});
   }
-  if (lavc.trellis) Add(arguments, {"-trellis:v", "1"});
+  if (video.trellis) Add(arguments, {"-trellis:v", "1"});
   const std::string mpvFlags =
-      FlagSet({{lavc.zeroMotionVector, "mv0"}, {lavc.codedBlockRateDistortion, "cbp_rd"}});
+      FlagSet({{video.zeroMotionVector, "mv0"}, {video.codedBlockRateDistortion, "cbp_rd"}});
   if (!mpvFlags.empty()) Add(arguments, {"-mpv_flags:v", mpvFlags});
-  if (lavc.lastPredictors) {
-    Add(arguments, {"-last_pred:v", std::to_string(*lavc.lastPredictors)});
+  if (video.lastPredictors) {
+    Add(arguments, {"-last_pred:v", std::to_string(*video.lastPredictors)});
   }
 }
 
@@ -60,7 +60,7 @@ void AddVideo(Arguments& arguments, const MencoderLine& line) {
   const std::string& encoder = *line.videoEncoder;
   std::string defaultFourcc;
   if (encoder == "lavc") {
-    AddLavcVideo(arguments, ParseLavcOptions(line.lavcOptions));
+    AddLavcVideo(arguments, ParseLavcOptions(line.lavcOptions).video);
   } else if (encoder == "xvid") {
     Add(arguments, {"-c:v", "libxvid", "-b:v", ParseXvidOptions(line.xvidOptions).bitrate, "-g",
                     kMencoderKeyInterval, "-threads:v", kSingleThread});
