@@ -10,6 +10,8 @@ struct JobOutcome {
   std::string source;
   std::string output;
   bool succeeded = false;
+  // Why it failed, in plain words; empty on success.
+  std::string reason;
   // The tools' last lines of output, oldest first; what a user or a bug report needs.
   std::vector<std::string> toolOutputTail;
 };

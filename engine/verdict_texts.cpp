@@ -8,7 +8,9 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string VerdictText(const JobOutcome& outcome) {
   if (outcome.succeeded) return "Success saving as " + Quoted(outcome.output) + ".";
-  return "Can't codec " + Quoted(outcome.source) + ".";
+  std::string text = "Can't codec " + Quoted(outcome.source) + ".";
+  if (!outcome.reason.empty()) text += "\n" + outcome.reason;
+  return text;
 }
 
 void ConverterWindow::ShowVerdict(const JobOutcome& outcome) {
