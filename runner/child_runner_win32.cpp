@@ -3,12 +3,13 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "oem_console_text.h"
 #include "unique_handle.h"
 #include "wide_text.h"
+#include "win32_child_start.h"
 
 namespace zandrel {
 namespace {
@@ -18,71 +19,6 @@ namespace {
 constexpr DWORD kOutputPipeSize = 65536;
 // How long an ended tool and what it started may take to go before their files are deleted.
 constexpr DWORD kEndWaitMs = 5000;
-
-struct Pipe {
-  UniqueHandle read_end;
-  UniqueHandle write_end;
-};
-
-// Both ends start uninheritable; the caller marks the child's end for inheritance.
-bool OpenPipe(Pipe& pipe, DWORD size) {
-  HANDLE read_end = nullptr;
-  HANDLE write_end = nullptr;
-  if (!CreatePipe(&read_end, &write_end, nullptr, size)) return false;
-  pipe.read_end.Reset(read_end);
-  pipe.write_end.Reset(write_end);
-  return true;
-}
-
-bool MarkInheritable(const UniqueHandle& handle) {
-  return SetHandleInformation(handle.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) != 0;
-}
-
-// A job whose processes all end when its last handle closes, so that a tool, and whatever it
-// started, ends with this program even when the program crashes.
-UniqueHandle CreateKillOnCloseJob() {
-  UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
-  if (!job) return {};
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (!SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits,
-                               sizeof limits)) {
-    return {};
-  }
-  return job;
-}
-
-// The attribute list that lets a child inherit the given handles and no other handle of this
-// program.
-class InheritedHandleList {
- public:
-  explicit InheritedHandleList(const std::array<HANDLE, 2>& handles) : handles_(handles) {
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    storage_.resize(size);
-    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
-    if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
-    list_ = list;
-    if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
-                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
-      DeleteProcThreadAttributeList(list_);
-      list_ = nullptr;
-    }
-  }
-  ~InheritedHandleList() {
-    if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
-  }
-  InheritedHandleList(const InheritedHandleList&) = delete;
-  InheritedHandleList& operator=(const InheritedHandleList&) = delete;
-
-  // nullptr when the list could not be made.
-  LPPROC_THREAD_ATTRIBUTE_LIST Get() const { return list_; }
-
- private:
-  std::array<HANDLE, 2> handles_;  // the list points into this copy
-  std::vector<char> storage_;
-  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
-};
 
 }  // namespace
 
@@ -144,41 +80,17 @@ bool ChildRunner::StartChild(const ToolCommand& command) {
       !MarkInheritable(input.read_end) || !MarkInheritable(output.write_end)) {
     return false;
   }
-  UniqueHandle job = CreateKillOnCloseJob();
-  const InheritedHandleList inherited({input.read_end.Get(), output.write_end.Get()});
-  if (!job || inherited.Get() == nullptr) return false;
-
-  STARTUPINFOEXW startup{};
-  startup.StartupInfo.cb = sizeof startup;
-  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-  startup.StartupInfo.wShowWindow = SW_HIDE;
-  startup.StartupInfo.hStdInput = input.read_end.Get();
-  startup.StartupInfo.hStdOutput = output.write_end.Get();
-  startup.StartupInfo.hStdError = output.write_end.Get();
-  startup.lpAttributeList = inherited.Get();
-
-  // The program is the first, quoted piece of the line; CreateProcessW may write to the line.
-  std::wstring command_line = WideFromUtf8(command.CommandLine());
-  PROCESS_INFORMATION info{};
-  // Suspended until it is in its job, so that nothing it starts can escape the job.
-  const DWORD flags = NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT;
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                      &startup.StartupInfo, &info)) {
-    return false;
-  }
-  UniqueHandle process(info.hProcess);
-  const UniqueHandle thread(info.hThread);
-  if (!AssignProcessToJobObject(job.Get(), process.Get())) job.Reset();
-  if (ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) {
-    TerminateProcess(process.Get(), 0);
-    WaitForSingleObject(process.Get(), INFINITE);
-    return false;
-  }
+  // The program is the first, quoted piece of the line.
+  std::optional<win32::StartedChild> child = win32::StartChildProcess(
+      WideFromUtf8(command.CommandLine()),
+      {input.read_end.Get(), output.write_end.Get(), output.write_end.Get()},
+      win32::ChildWindow::kHidden);
+  if (!child) return false;
 
   impl_->started = true;
   impl_->terminated = false;
-  impl_->process = std::move(process);
-  impl_->job = std::move(job);
+  impl_->process = std::move(child->process);
+  impl_->job = std::move(child->job);
   impl_->output = std::move(output.read_end);
   impl_->input = std::move(input.write_end);
   return true;

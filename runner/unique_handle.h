@@ -33,4 +33,25 @@ class UniqueHandle {
   HANDLE handle_ = nullptr;
 };
 
+// Both ends of an anonymous pipe.
+struct Pipe {
+  UniqueHandle read_end;
+  UniqueHandle write_end;
+};
+
+// Both ends start uninheritable; the caller marks the child's end for inheritance. A size of 0
+// takes the system's default.
+inline bool OpenPipe(Pipe& pipe, DWORD size) {
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, nullptr, size)) return false;
+  pipe.read_end.Reset(read_end);
+  pipe.write_end.Reset(write_end);
+  return true;
+}
+
+inline bool MarkInheritable(const UniqueHandle& handle) {
+  return SetHandleInformation(handle.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) != 0;
+}
+
 }  // namespace zandrel

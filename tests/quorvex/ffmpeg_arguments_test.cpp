@@ -59,7 +59,8 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "5 -b:a 128k -joint_stereo 0 "
        "-ar 32000 -f avi"},
       {"Xvid", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1", "o-xvid.avi",
-       "-c:v libxvid -b:v 687k -g 250 -threads:v 1 -vtag XVID -c:a libmp3lame -compression_level:a "
+       "-c:v " ZANDREL_XVID_ENCODER
+       " -b:v 687k -g 250 -threads:v 1 -vtag XVID -c:a libmp3lame -compression_level:a "
        "5 -b:a 128k "
        "-abr 1 -f avi"},
       {"H.264",
@@ -114,7 +115,8 @@ TEST(FfmpegArgumentsTest, DefaultsAndVariantsAreMencoders) {
        "-c:v mpeg4 -b:v 16001 -g 250 -threads:v 1 -c:a mp2 -b:a 96k -f avi"},
       {"xvid's bitrate and a fourcc of choice",
        "-ovc xvid -xvidencopts bitrate=1200 -ffourcc DIVX -oac lavc", "o.avi",
-       "-c:v libxvid -b:v 1200k -g 250 -threads:v 1 -vtag DIVX -c:a mp2 -b:a 224k -f avi"},
+       "-c:v " ZANDREL_XVID_ENCODER
+       " -b:v 1200k -g 250 -threads:v 1 -vtag DIVX -c:a mp2 -b:a 224k -f avi"},
       {"x264 with no options keeps its own", "-ovc x264 -oac lavc", "o.avi",
        "-c:v libx264 -c:a mp2 -b:a 224k -f avi"},
       {"vglobal 2 keeps the headers in the stream, 3 also puts them global",

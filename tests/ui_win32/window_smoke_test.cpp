@@ -15,6 +15,7 @@
 
 #include "rmvb_form_ids.h"
 #include "tool_sandbox.h"
+#include "tool_signatures_config.h"
 #include "unique_handle.h"
 #include "wide_text.h"
 

@@ -62,8 +62,9 @@ void AddVideo(Arguments& arguments, const MencoderLine& line) {
   if (encoder == "lavc") {
     AddLavcVideo(arguments, ParseLavcOptions(line.lavcOptions).video);
   } else if (encoder == "xvid") {
-    Add(arguments, {"-c:v", "libxvid", "-b:v", ParseXvidOptions(line.xvidOptions).bitrate, "-g",
-                    kMencoderKeyInterval, "-threads:v", kSingleThread});
+    Add(arguments,
+        {"-c:v", ZANDREL_XVID_ENCODER, "-b:v", ParseXvidOptions(line.xvidOptions).bitrate, "-g",
+         kMencoderKeyInterval, "-threads:v", kSingleThread});
     defaultFourcc = "XVID";  // what MEncoder's Xvid encoder writes into an AVI
   } else if (encoder == "x264") {
     const X264Options x264 = ParseX264Options(line.x264Options);

@@ -1,0 +1,101 @@
+#include "win32_child_start.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zandrel::win32 {
+namespace {
+
+// A job whose processes all end when its last handle closes, so that a child, and whatever it
+// started, ends with its parent even when the parent crashes.
+UniqueHandle CreateKillOnCloseJob() {
+  UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job) return {};
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits,
+                               sizeof limits)) {
+    return {};
+  }
+  return job;
+}
+
+// The attribute list that lets a child inherit the given handles and no other handle of this
+// process. The list holds each handle once: the system refuses one named twice.
+class InheritedHandleList {
+ public:
+  explicit InheritedHandleList(const StandardHandles& handles) {
+    for (const HANDLE handle : {handles.input, handles.output, handles.error}) {
+      if (handle != nullptr &&
+          std::find(handles_.begin(), handles_.end(), handle) == handles_.end()) {
+        handles_.push_back(handle);
+      }
+    }
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
+    list_ = list;
+    if (!handles_.empty() &&
+        !UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      DeleteProcThreadAttributeList(list_);
+      list_ = nullptr;
+    }
+  }
+  ~InheritedHandleList() {
+    if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
+  }
+  InheritedHandleList(const InheritedHandleList&) = delete;
+  InheritedHandleList& operator=(const InheritedHandleList&) = delete;
+
+  // nullptr when the list could not be made.
+  LPPROC_THREAD_ATTRIBUTE_LIST Get() const { return list_; }
+  bool Empty() const { return handles_.empty(); }
+
+ private:
+  std::vector<HANDLE> handles_;  // the list points into this
+  std::vector<char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+}  // namespace
+
+std::optional<StartedChild> StartChildProcess(std::wstring command_line,
+                                              const StandardHandles& handles, ChildWindow window) {
+  UniqueHandle job = CreateKillOnCloseJob();
+  const InheritedHandleList inherited(handles);
+  if (!job || inherited.Get() == nullptr) return std::nullopt;
+
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  if (window == ChildWindow::kHidden) {
+    startup.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = SW_HIDE;
+  }
+  startup.StartupInfo.hStdInput = handles.input;
+  startup.StartupInfo.hStdOutput = handles.output;
+  startup.StartupInfo.hStdError = handles.error;
+  startup.lpAttributeList = inherited.Get();
+
+  PROCESS_INFORMATION info{};
+  const DWORD flags = NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT;
+  // CreateProcessW may write to the line.
+  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, !inherited.Empty(), flags,
+                      nullptr, nullptr, &startup.StartupInfo, &info)) {
+    return std::nullopt;
+  }
+  StartedChild child{UniqueHandle(info.hProcess), std::move(job)};
+  const UniqueHandle thread(info.hThread);
+  if (!AssignProcessToJobObject(child.job.Get(), child.process.Get())) child.job.Reset();
+  if (ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) {
+    TerminateProcess(child.process.Get(), 0);
+    WaitForSingleObject(child.process.Get(), INFINITE);
+    return std::nullopt;
+  }
+  return child;
+}
+
+}  // namespace zandrel::win32
