@@ -14,16 +14,19 @@ int OpenDescriptorCount() {
 }
 
 std::vector<pid_t> ChildProcesses() {
+  return ChildrenOf(static_cast<pid_t>(GetCurrentProcessId()));
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
   std::vector<pid_t> children;
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return children;
   const UniqueHandle owned(snapshot);
-  const DWORD self = GetCurrentProcessId();
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot, &entry); more;
        more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID == self)
+    if (entry.th32ParentProcessID == static_cast<DWORD>(parent))
       children.push_back(static_cast<pid_t>(entry.th32ProcessID));
   }
   return children;

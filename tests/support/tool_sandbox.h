@@ -64,7 +64,7 @@ std::string FloodText(std::size_t bytes);
 int OpenDescriptorCount();
 // Children of this process: in any state on POSIX, the running ones on Windows.
 std::vector<pid_t> ChildProcesses();
-// Children of the process, in any state (POSIX only).
+// Children of the process: in any state on POSIX, the running ones on Windows.
 std::vector<pid_t> ChildrenOf(pid_t parent);
 // Children of this process that have ended and are not reaped (POSIX only).
 std::vector<pid_t> ZombieChildren();
