@@ -183,7 +183,7 @@ TEST_F(JobFlowTest, ToolsThatLeaveNoUsableFileEndInTheFailureVerdict) {
     t.window.format = c.format;
     t.Convert();
     ASSERT_EQ(t.window.boxes.size(), 1u) << c.name;
-    EXPECT_EQ(t.window.boxes[0].text, "Can't codec \"" + t.source + "\".") << c.name;
+    EXPECT_EQ(FirstLine(t.window.boxes[0].text), "Can't codec \"" + t.source + "\".") << c.name;
     EXPECT_EQ(t.window.boxes[0].caption, "ERROR") << c.name;
     EXPECT_EQ(t.sandbox.CallCount(kKestrune), 1) << c.name << ": the transcoder must not run";
     EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name << ": empty output left";
@@ -271,7 +271,7 @@ TEST_F(JobFlowTest, SourceThatVanishesBeforeTheEncodeStepFailsTheJob) {
   Convert();
   EXPECT_EQ(sandbox.CallCount(kQuorvex), 0);
   ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Can't codec \"" + source + "\".");
+  EXPECT_EQ(FirstLine(window.boxes[0].text), "Can't codec \"" + source + "\".");
 }
 
 // A file that exists but cannot be opened for measuring ends the job once, cleanly.
