@@ -22,7 +22,7 @@ constexpr int kMp3Format = 11;
 
 TEST(AudioOnlySourceTest, ConvertsToMp3) {
   RealJob job;
-  const std::string source = job.Clip("song.rm", ClipStreams::kAudioOnly);
+  const std::string source = job.Clip("song.rm", 3, ClipStreams::kAudioOnly);
   job.Convert(source, kMp3Format);
 
   const std::string output = job.out.Path() + "song.mp3";
@@ -41,10 +41,12 @@ TEST(AudioOnlySourceTest, EveryVideoFormatRefusesItAndLeavesNothing) {
   for (int format = 0; format < kMp3Format; ++format) {
     SCOPED_TRACE(kOutputFormats[format].caption);
     RealJob job;
-    const std::string source = job.Clip("song.rm", ClipStreams::kAudioOnly);
+    const std::string source = job.Clip("song.rm", 3, ClipStreams::kAudioOnly);
     job.Convert(source, format);
 
-    EXPECT_EQ(job.Verdict(), "Can't codec \"" + source + "\".");
+    EXPECT_EQ(job.Verdict(), "Can't codec \"" + source +
+                                 "\".\nThe source has no video; only "
+                                 "\"MP3 (Only Audio)\" can be made from it.");
     EXPECT_TRUE(fs::is_empty(job.out.Path()));
     EXPECT_TRUE(fs::is_empty(job.temp.Path()));
   }
@@ -63,7 +65,7 @@ ProgramRun RunEncodeStep(const std::string& source, const std::string& target, i
 TEST(AudioOnlySourceTest, TheEncoderSaysSoWhereItNeedsVideo) {
   const TempFolder folder;
   const std::string source = folder.Path() + "song.rm";
-  WriteRealMediaClip(source, ClipStreams::kAudioOnly);
+  WriteRealMediaClip(source, 3, ClipStreams::kAudioOnly);
 
   const std::string video = folder.Path() + "song.wmv";
   const ProgramRun refused = RunEncodeStep(source, video, 5);

@@ -41,12 +41,13 @@ ProbedStream StreamFrom(const Fields& fields) {
 
 }  // namespace
 
-void WriteRealMediaClip(const std::string& path, ClipStreams streams) {
+void WriteRealMediaClip(const std::string& path, int seconds, ClipStreams streams) {
+  const std::string duration = ":duration=" + std::to_string(seconds);
   const bool video = streams == ClipStreams::kVideoAndAudio;
   std::vector<std::string> argv{ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y"};
   if (video)
-    argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=3"});
-  argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3",
+    argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25" + duration});
+  argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100" + duration,
                            "-ac", "2", "-c:a", "ac3"});
   if (video) argv.insert(argv.end(), {"-c:v", "rv20"});
   argv.insert(argv.end(), {"-f", "rm", "file:" + path});

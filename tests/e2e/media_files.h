@@ -7,10 +7,10 @@ namespace zandrel::test {
 
 enum class ClipStreams { kVideoAndAudio, kAudioOnly };
 
-// Writes a RealMedia clip of three seconds with ffmpeg: RealVideo 2 at 320x240 and 25 fps (a
-// test pattern) unless it is audio only, and AC-3 stereo at 44100 Hz (a tone). Throws when
-// ffmpeg fails.
-void WriteRealMediaClip(const std::string& path, ClipStreams streams = ClipStreams::kVideoAndAudio);
+// Writes a RealMedia clip with ffmpeg: RealVideo 2 at 320x240 and 25 fps (a test pattern) unless
+// it is audio only, and AC-3 stereo at 44100 Hz (a tone). Throws when ffmpeg fails.
+void WriteRealMediaClip(const std::string& path, int seconds = 3,
+                        ClipStreams streams = ClipStreams::kVideoAndAudio);
 
 struct ProbedStream {
   std::string codec;

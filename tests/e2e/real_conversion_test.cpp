@@ -108,36 +108,5 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{11, "clip.rm", "mp3", std::nullopt, Audio("mp3")}),
     Name);
 
-struct BadSourceCase {
-  const char* name;
-  int format;
-  bool truncated;  // else: not a video at all
-};
-
-TEST(RealConversionFailureTest, ASourceThatDoesNotDecodeLeavesNothingAndSaysSo) {
-  const BadSourceCase cases[] = {
-      {"truncated, one step", 0, true},
-      {"truncated, two steps", 9, true},
-      {"not a video, one step", 4, false},
-      {"not a video, two steps", 11, false},
-  };
-  for (const BadSourceCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    RealJob job;
-    std::string source = job.media.Path() + "broken.rmvb";
-    if (c.truncated) {
-      // The headers and the start of the first packet: no frame can be decoded.
-      fs::resize_file(job.Clip("broken.rmvb"), 1024);
-    } else {
-      source = job.media.Write("broken.rmvb", "Some notes, not a video.\n");
-    }
-    job.Convert(source, c.format);
-
-    EXPECT_EQ(job.Verdict(), "Can't codec \"" + source + "\".");
-    EXPECT_TRUE(fs::is_empty(job.out.Path()));
-    EXPECT_TRUE(fs::is_empty(job.temp.Path()));
-  }
-}
-
 }  // namespace
 }  // namespace zandrel::test

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -12,20 +16,41 @@
 
 namespace zandrel::test {
 
+// Real tools on a few seconds of video take well under this even on a busy machine.
+constexpr int kJobTimeoutMs = 180000;
+
 // A job of the real program: the real tools in the program's folder, accepted by the built
-// signatures, over RealMedia clips generated for the test. Sources, outputs and the
-// intermediate file each have a folder of their own.
+// signatures, over RealMedia clips generated for the test.
 class RealJob {
  public:
-  RealJob();
-  ~RealJob();
+  RealJob() : job(window, ZANDREL_PROGRAM_FOLDER), driver(window, job) {
+    window.output = out.Path();
+    // The highest position the bar reached in each step, the verdict's own left out.
+    window.onPendingMessages = [this] {
+      if (onMessages) onMessages();
+      if (!window.boxes.empty()) return;
+      int& highest = highestProgress[job.Fields().FStep];
+      highest = std::max(highest, window.progress);
+    };
+  }
+  ~RealJob() { job.FormDestroy(); }
 
-  // Writes a clip of that name into the sources' folder; its path.
-  std::string Clip(const std::string& name, ClipStreams streams = ClipStreams::kVideoAndAudio);
-  // Runs the job on the source in the format to its end; a test failure when it does not end.
-  void Convert(const std::string& source, int format);
-  // The one message box's text; empty unless exactly one was shown.
-  std::string Verdict() const;
+  std::string Clip(const std::string& name, int seconds = 3,
+                   ClipStreams streams = ClipStreams::kVideoAndAudio) const {
+    const std::string path = media.Path() + name;
+    WriteRealMediaClip(path, seconds, streams);
+    return path;
+  }
+
+  void Convert(const std::string& source, int format) {
+    window.source = source;
+    window.format = format;
+    driver.Click();
+    ASSERT_TRUE(driver.RunUntilIdle(kJobTimeoutMs)) << "the job did not end";
+    ASSERT_TRUE(driver.unhandledErrors.empty()) << driver.unhandledErrors.front();
+  }
+
+  std::string Verdict() const { return window.boxes.size() == 1 ? window.boxes[0].text : ""; }
 
   TempFolder media;
   TempFolder out;
@@ -34,8 +59,9 @@ class RealJob {
   FakeWindow window;
   ConversionJob job;
   JobDriver driver;
-  // The highest position the bar reached in each step, the verdict's own left out.
   std::map<int, int> highestProgress;
+  // Runs whenever the job lets the window handle its messages.
+  std::function<void()> onMessages;
 };
 
 }  // namespace zandrel::test
