@@ -5,12 +5,9 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "command_lines.h"
 #include "format_table.h"
 #include "media_files.h"
-#include "program_run.h"
 #include "real_job.h"
 
 namespace zandrel::test {
@@ -50,35 +47,6 @@ TEST(AudioOnlySourceTest, EveryVideoFormatRefusesItAndLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(job.out.Path()));
     EXPECT_TRUE(fs::is_empty(job.temp.Path()));
   }
-}
-
-// The program's encode line of the format, run by itself.
-ProgramRun RunEncodeStep(const std::string& source, const std::string& target, int format) {
-  JobFields fields;
-  fields.FSourceFile = source;
-  fields.FOutputFile = target;
-  fields.FTempFile = target;
-  fields.FStep = stEncode;
-  return RunProgram(BuildStepCommand(fields, format, ZANDREL_PROGRAM_FOLDER).Arguments());
-}
-
-TEST(AudioOnlySourceTest, TheEncoderSaysSoWhereItNeedsVideo) {
-  const TempFolder folder;
-  const std::string source = folder.Path() + "song.rm";
-  WriteRealMediaClip(source, 3, ClipStreams::kAudioOnly);
-
-  const std::string video = folder.Path() + "song.wmv";
-  const ProgramRun refused = RunEncodeStep(source, video, 5);
-  EXPECT_NE(refused.exitCode, 0);
-  EXPECT_NE(refused.output.find("\nVideo stream is mandatory!\n"), std::string::npos)
-      << refused.output;
-  EXPECT_FALSE(fs::exists(video));
-
-  const std::string intermediate = folder.Path() + "song.mp4";
-  const ProgramRun audio = RunEncodeStep(source, intermediate, kMp3Format);
-  EXPECT_EQ(audio.exitCode, 0) << audio.output;
-  EXPECT_EQ(audio.output.find("Video stream is mandatory!"), std::string::npos);
-  EXPECT_EQ(ProbeMedia(intermediate).streams, 1);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kMp4Family = "mov,mp4,m4a,3gp,3g2,mj2";
+// The sources lie in a folder whose name holds blanks, an apostrophe and letters beyond any one
+// ANSI code page: every path must reach the tools and ffmpeg as it is.
+const std::string kSourceFolder = "Видео d'été/";
 
 struct ExpectedStream {
   const char* codec;
@@ -55,7 +58,7 @@ class RealConversionTest : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(RealConversionTest, ConvertsTheClipWithTheFormatsCodecsSizesAndRates) {
   const FormatCase& c = GetParam();
   RealJob job;
-  const std::string source = job.Clip(c.source);
+  const std::string source = job.Clip(kSourceFolder + c.source);
   job.Convert(source, c.format);
 
   const std::string output = job.out.Path() + "clip" + std::string(kOutputFormats[c.format].suffix);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,9 +36,12 @@ class RealJob {
   }
   ~RealJob() { job.FormDestroy(); }
 
+  // Writes a clip at the name in the sources' folder, the name's own folders made first.
   std::string Clip(const std::string& name, int seconds = 3,
                    ClipStreams streams = ClipStreams::kVideoAndAudio) const {
     const std::string path = media.Path() + name;
+    std::filesystem::create_directories(
+        std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path());
     WriteRealMediaClip(path, seconds, streams);
     return path;
   }
