@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build mingw-w64 libz-mingw-w64-dev)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(googletest wine wine64 xvfb xauth)
+  # The end-to-end tests make their clips and probe the outputs with the host's own FFmpeg.
+  packages+=(googletest wine wine64 xvfb xauth ffmpeg)
 fi
 
 source "$(dirname "$0")/apt-packages.sh"

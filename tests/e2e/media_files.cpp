@@ -50,7 +50,7 @@ void WriteRealMediaClip(const std::string& path, int seconds, ClipStreams stream
   argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100" + duration,
                            "-ac", "2", "-c:a", "ac3"});
   if (video) argv.insert(argv.end(), {"-c:v", "rv20"});
-  argv.insert(argv.end(), {"-f", "rm", "file:" + path});
+  argv.insert(argv.end(), {"-f", "rm", "file:" + HostPath(path)});
   RunOrThrow(argv);
 }
 
@@ -59,7 +59,7 @@ ProbedMedia ProbeMedia(const std::string& path) {
       RunOrThrow({ZANDREL_FFPROBE, "-v", "error", "-show_entries",
                   "format=format_name:format_tags=major_brand:stream=codec_type,codec_name,"
                   "codec_tag_string,r_frame_rate,width,height,sample_rate,channels",
-                  "file:" + path});
+                  "file:" + HostPath(path)});
   // Sections "[STREAM]" ... "[/STREAM]" and "[FORMAT]" ... "[/FORMAT]" of key=value lines.
   ProbedMedia media;
   std::istringstream lines(run.output);

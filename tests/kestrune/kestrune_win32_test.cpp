@@ -40,8 +40,9 @@ class KestruneWin32Test : public ::testing::Test {
                   fs::copy_options::overwrite_existing);
   }
 
-  // Runs kestrune on the input with the options and the output, to its end; what it printed.
-  std::string Run(const std::string& options) {
+  // Runs kestrune on the input with the options and the output, to its end; what it printed,
+  // in the pieces the runner read.
+  std::vector<std::string> RunInPieces(const std::string& options) {
     ToolCommand command;
     command.AddPath(sandbox_.ToolPath(kKestrune));
     command.AddOptions(" -i ");
@@ -49,12 +50,22 @@ class KestruneWin32Test : public ::testing::Test {
     command.AddOptions(options);
     command.AddPath(output_);
     EXPECT_TRUE(runner_.StartChild(command));
-    std::string text;
+    std::vector<std::string> pieces;
+    const auto read = [&] {
+      if (std::string piece = runner_.ReadChildOutput(); !piece.empty()) pieces.push_back(piece);
+    };
     EXPECT_TRUE(WaitUntil([&] {
-      text += runner_.ReadChildOutput();
+      read();
       return runner_.ChildHasEnded();
     }));
-    return text + runner_.ReadChildOutput();
+    read();
+    return pieces;
+  }
+
+  std::string Run(const std::string& options) {
+    std::string text;
+    for (const std::string& piece : RunInPieces(options)) text += piece;
+    return text;
   }
 
   ToolSandbox sandbox_;
@@ -74,6 +85,24 @@ TEST_F(KestruneWin32Test, RunsFfmpegOnTheModernLineAndPassesItsTextAndExitCodeOn
       sandbox_.RecordedArgv(kFfmpeg, 1),
       (std::vector<std::string>{sandbox_.ToolPath(kFfmpeg), "-nostdin", "-i", "file:" + input_,
                                 "-y", "-acodec", "copy", "file:" + output_}));
+}
+
+TEST_F(KestruneWin32Test, PassesFfmpegsLinesOnWholeThoughFfmpegWritesThemInPieces) {
+  sandbox_.SetScript(kFfmpeg,
+                     "eprint   Duration: 00:00:03.03, start: 0.000000, bitrate: \n"
+                     "sleep 500\n"
+                     "eprint 552 kb/s\\n\n"
+                     "eprint frame=   50 fps=0.0 \n"
+                     "sleep 500\n"
+                     "eprint time=00:00:02.00 bitrate= 280.0kbits/s\\r\n");
+  std::string text;
+  for (const std::string& piece : RunInPieces(" -y -acodec copy ")) {
+    EXPECT_TRUE(piece.ends_with('\n') || piece.ends_with('\r')) << "a piece of a line: " << piece;
+    text += piece;
+  }
+  EXPECT_EQ(text,
+            "  Duration: 00:00:03.03, start: 0.000000, bitrate: 552 kb/s\n"
+            "frame=   50 fps=0.0 time=00:00:02.00 bitrate= 280.0kbits/s\r");
 }
 
 TEST_F(KestruneWin32Test, AfterAFailureOnlyAFileFfmpegMayOverwriteGoes) {

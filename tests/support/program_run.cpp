@@ -53,4 +53,6 @@ ProgramRun RunProgram(const std::vector<std::string>& argv) {
   return run;
 }
 
+std::string HostPath(const std::string& path) { return path; }
+
 }  // namespace zandrel::test

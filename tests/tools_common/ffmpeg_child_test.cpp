@@ -47,7 +47,7 @@ TEST_F(FfmpegChildTest, HandsTheArgumentsOverUnchanged) {
                                            "",          "say \"hi\"",
                                            "tail\\",    "a\\\\\"b",
                                            "tab\there", "日本語.mp4"};
-  EXPECT_EQ(RunFfmpeg(Ffmpeg(), arguments), 0);
+  EXPECT_EQ(RelayFfmpeg(Ffmpeg(), arguments), 0);
   std::vector<std::string> expected{Ffmpeg()};
   expected.insert(expected.end(), arguments.begin(), arguments.end());
   EXPECT_EQ(sandbox_.RecordedArgv(kFfmpeg, 1), expected);
@@ -56,14 +56,14 @@ TEST_F(FfmpegChildTest, HandsTheArgumentsOverUnchanged) {
 TEST_F(FfmpegChildTest, EndsWithFfmpegsExitCodeOrTellsItCouldNotStart) {
   Heard heard;
   Script("exit 3\n");
-  EXPECT_EQ(RunFfmpeg(Ffmpeg(), {}), 3);
+  EXPECT_EQ(RelayFfmpeg(Ffmpeg(), {}), 3);
   EXPECT_EQ(RunListened(heard), 3);
   Script("exit 0\n");
-  EXPECT_EQ(RunFfmpeg(Ffmpeg(), {}), 0);
+  EXPECT_EQ(RelayFfmpeg(Ffmpeg(), {}), 0);
   EXPECT_EQ(RunListened(heard), 0);
 
   const std::string missing = sandbox_.AppDir() + "no-ffmpeg-here";
-  EXPECT_EQ(RunFfmpeg(missing, {}), kCannotStartFfmpeg);
+  EXPECT_EQ(RelayFfmpeg(missing, {}), kCannotStartFfmpeg);
   heard = {};
   EXPECT_EQ(RunFfmpeg(missing, {},
                       {.onLogLine = [&](std::string_view line) { heard.log.emplace_back(line); },

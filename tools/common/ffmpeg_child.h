@@ -25,14 +25,17 @@ struct FfmpegListener {
 // tool's own folder on Windows.
 std::string FfmpegProgram();
 
-// Both run the program (ffmpeg) as this tool's child with the arguments and wait for its end.
-// ffmpeg stays in the process group (on Windows: the job) that the program made for the tool,
-// so ending that ends both, and it is ended should the tool die first. Both return ffmpeg's exit
-// code (128 plus the signal that ended it on POSIX), or kCannotStartFfmpeg.
+// Both run the program (ffmpeg) as this tool's child with the arguments and wait for its end,
+// reading its standard output and standard error at once so that neither stalls it. ffmpeg stays
+// in the process group (on Windows: the job) that the program made for the tool, so ending that
+// ends both, and it is ended should the tool die first. Both return ffmpeg's exit code (128 plus
+// the signal that ended it on POSIX), or kCannotStartFfmpeg.
 
-// ffmpeg writes to the tool's own standard output and standard error, unchanged.
-int RunFfmpeg(const std::string& program, const std::vector<std::string>& arguments);
-// The tool reads what ffmpeg writes, from both streams at once so that neither stalls it.
+// Passes ffmpeg's text on to the tool's own standard output and standard error unchanged, whole
+// lines at a time: whoever reads the tool's output in pieces never gets part of a line, as it
+// would from ffmpeg, which writes a line in several pieces.
+int RelayFfmpeg(const std::string& program, const std::vector<std::string>& arguments);
+// Hands ffmpeg's text to the listener, line by line.
 int RunFfmpeg(const std::string& program, const std::vector<std::string>& arguments,
               const FfmpegListener& listener);
 

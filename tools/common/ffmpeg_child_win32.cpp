@@ -1,14 +1,13 @@
 #include <windows.h>
 
-#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "child_streams.h"
 #include "ffmpeg_child.h"
-#include "line_splitter.h"
 #include "unique_handle.h"
 #include "wide_text.h"
 #include "win32_child_start.h"
@@ -18,15 +17,15 @@ namespace zandrel::tools {
 namespace {
 
 constexpr DWORD kReadSize = 65536;
-// The exit code of an ffmpeg ended because the tool wanted it stopped.
+// The exit code of a child ended because the tool wanted it stopped.
 constexpr UINT kStoppedExitCode = 1;
 
-// ffmpeg started in a job of the tool's own, which the program's job holds in turn (Windows 8
-// and later nest jobs). Where the system refuses the inner job, ffmpeg still lies in the
+// A child started in a job of the tool's own, which the program's job holds in turn (Windows 8
+// and later nest jobs). Where the system refuses the inner job, the child still lies in the
 // program's job, which ends it with the tool; only the tool's own death no longer ends it.
-class RunningFfmpeg {
+class RunningChild {
  public:
-  explicit RunningFfmpeg(win32::StartedChild child) : child_(std::move(child)) {}
+  explicit RunningChild(win32::StartedChild child) : child_(std::move(child)) {}
 
   void End() const {
     if (!child_.job || !TerminateJobObject(child_.job.Get(), kStoppedExitCode)) {
@@ -47,36 +46,11 @@ class RunningFfmpeg {
   win32::StartedChild child_;
 };
 
-std::optional<RunningFfmpeg> StartFfmpeg(const std::string& program,
-                                         const std::vector<std::string>& arguments,
-                                         const win32::StandardHandles& handles) {
-  std::vector<std::wstring> wideArguments;
-  for (const std::string& argument : arguments) wideArguments.push_back(WideFromUtf8(argument));
-  std::optional<win32::StartedChild> child =
-      win32::StartChildProcess(WindowsCommandLine(WideFromUtf8(program), wideArguments), handles,
-                               win32::ChildWindow::kInherited);
-  if (!child) return std::nullopt;
-  return RunningFfmpeg(std::move(*child));
-}
-
-// An inheritable copy of one of this process's standard handles; empty when it has none.
-UniqueHandle InheritableStandardHandle(DWORD which) {
-  const HANDLE own = GetStdHandle(which);
-  HANDLE copy = nullptr;
-  if (own == nullptr || own == INVALID_HANDLE_VALUE ||
-      !DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy, 0, TRUE,
-                       DUPLICATE_SAME_ACCESS)) {
-    return {};
-  }
-  return UniqueHandle(copy);
-}
-
-// The bytes that the reading threads hand to the tool's thread, stream by stream: 0 for
-// ffmpeg's standard output, 1 for its standard error. An empty chunk ends its stream.
+// The bytes that the reading threads hand to the tool's thread. An empty chunk ends its stream.
 class ChunkQueue {
  public:
   struct Chunk {
-    std::size_t stream;
+    ChildStream stream;
     std::string bytes;
   };
 
@@ -103,7 +77,7 @@ class ChunkQueue {
 };
 
 // Reads the pipe to its end; ends with an empty chunk.
-void ReadPipe(HANDLE pipe, std::size_t stream, ChunkQueue& queue) {
+void ReadPipe(HANDLE pipe, ChildStream stream, ChunkQueue& queue) {
   std::string buffer(kReadSize, '\0');
   DWORD count = 0;
   while (ReadFile(pipe, buffer.data(), kReadSize, &count, nullptr) && count > 0) {
@@ -111,8 +85,6 @@ void ReadPipe(HANDLE pipe, std::size_t stream, ChunkQueue& queue) {
   }
   queue.Push({stream, {}});
 }
-
-std::string CannotRunText(const std::string& program) { return "Cannot run " + program; }
 
 }  // namespace
 
@@ -124,60 +96,63 @@ std::string FfmpegProgram() {
   return Utf8FromWide(path + L"ffmpeg.exe");
 }
 
-int RunFfmpeg(const std::string& program, const std::vector<std::string>& arguments) {
-  const UniqueHandle output = InheritableStandardHandle(STD_OUTPUT_HANDLE);
-  const UniqueHandle error = InheritableStandardHandle(STD_ERROR_HANDLE);
-  const std::optional<RunningFfmpeg> ffmpeg =
-      StartFfmpeg(program, arguments, {nullptr, output.Get(), error.Get()});
-  if (ffmpeg) return ffmpeg->WaitForExit();
-  const std::string text = CannotRunText(program) + "\n";
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
-            nullptr);
-  return kCannotStartFfmpeg;
-}
-
-int RunFfmpeg(const std::string& program, const std::vector<std::string>& arguments,
-              const FfmpegListener& listener) {
-  Pipe progress;
-  Pipe log;
-  if (!OpenPipe(progress, kReadSize) || !OpenPipe(log, kReadSize) ||
-      !MarkInheritable(progress.write_end) || !MarkInheritable(log.write_end)) {
+int RunChild(const std::string& program, const std::vector<std::string>& arguments,
+             ChildStreamSink& sink) {
+  Pipe output;
+  Pipe error;
+  if (!OpenPipe(output, kReadSize) || !OpenPipe(error, kReadSize) ||
+      !MarkInheritable(output.write_end) || !MarkInheritable(error.write_end)) {
     return kCannotStartFfmpeg;
   }
-  const std::optional<RunningFfmpeg> ffmpeg =
-      StartFfmpeg(program, arguments, {nullptr, progress.write_end.Get(), log.write_end.Get()});
-  progress.write_end.Reset();
-  log.write_end.Reset();
-  if (!ffmpeg) {
-    listener.onLogLine(CannotRunText(program));
+  std::vector<std::wstring> wideArguments;
+  for (const std::string& argument : arguments) wideArguments.push_back(WideFromUtf8(argument));
+  std::optional<win32::StartedChild> started = win32::StartChildProcess(
+      WindowsCommandLine(WideFromUtf8(program), wideArguments),
+      {nullptr, output.write_end.Get(), error.write_end.Get()}, win32::ChildWindow::kInherited);
+  output.write_end.Reset();
+  error.write_end.Reset();
+  if (!started) {
+    sink.Add(kChildError, "Cannot run " + program + "\n");
+    sink.End(kChildOutput);
+    sink.End(kChildError);
     return kCannotStartFfmpeg;
   }
+  const RunningChild child(std::move(*started));
 
-  // One thread per pipe, so that neither fills up while the other is read; the lines are
-  // handed over on this thread alone.
+  // One thread per pipe, so that neither fills up while the other is read; the sink hears of
+  // them on this thread alone.
   ChunkQueue queue;
-  std::thread progressReader(ReadPipe, progress.read_end.Get(), 0, std::ref(queue));
-  std::thread logReader(ReadPipe, log.read_end.Get(), 1, std::ref(queue));
-  std::array<LineSplitter, 2> splitters{LineSplitter(listener.onProgressLine),
-                                        LineSplitter(listener.onLogLine)};
+  std::thread outputReader(ReadPipe, output.read_end.Get(), kChildOutput, std::ref(queue));
+  std::thread errorReader(ReadPipe, error.read_end.Get(), kChildError, std::ref(queue));
   bool stopped = false;
   for (int open = 2; open > 0;) {
-    ChunkQueue::Chunk chunk = queue.Pop();
+    const ChunkQueue::Chunk chunk = queue.Pop();
     if (chunk.bytes.empty()) {
-      splitters[chunk.stream].Flush();
+      sink.End(chunk.stream);
       --open;
     } else {
-      splitters[chunk.stream].Add(chunk.bytes);
+      sink.Add(chunk.stream, chunk.bytes);
     }
-    if (!stopped && listener.stopWanted()) {
-      ffmpeg->End();
+    if (!stopped && sink.StopWanted()) {
+      child.End();
       stopped = true;
     }
   }
-  progressReader.join();
-  logReader.join();
-  return ffmpeg->WaitForExit();
+  outputReader.join();
+  errorReader.join();
+  return child.WaitForExit();
+}
+
+void WriteToOwnStream(ChildStream stream, std::string_view bytes) {
+  const HANDLE handle = GetStdHandle(stream == kChildOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written == 0) {
+      return;  // nobody reads any more; the tool goes on to its end
+    }
+    bytes.remove_prefix(written);
+  }
 }
 
 }  // namespace zandrel::tools

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   for (const std::string& output : line.outputs) {
     if (line.overwrite || !tools::PathExists(output)) ownOutputs.push_back(output);
   }
-  const int status = tools::RunFfmpeg(tools::FfmpegProgram(), line.arguments);
+  const int status = tools::RelayFfmpeg(tools::FfmpegProgram(), line.arguments);
   if (status != 0) {
     for (const std::string& output : ownOutputs) tools::RemoveFile(output);
   }
