@@ -1,6 +1,6 @@
 // The Windows program itself, started from a program folder with the fake tools beside it and
 // watched from outside through its windows: its controls, and its refusal to close while a job
-// runs.
+// runs; and where it was built, converting a real clip.
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "media_files.h"
 #include "rmvb_form_ids.h"
 #include "tool_sandbox.h"
 #include "tool_signatures_config.h"
@@ -83,11 +84,19 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return static_cast<LRESULT>(result);
 }
 
-// zandrel.exe copied into a program folder with the fake tool as both tools, and started.
+enum class Tools { kFake, kBuilt };
+
+// zandrel.exe, started: copied into a program folder with the fake tool as both tools, or where
+// it was built, beside the real tools and ffmpeg.exe.
 class RunningProgram {
  public:
-  RunningProgram() {
-    fs::copy_file(ZANDREL_PROGRAM, PathOf(sandbox.AppDir() + "zandrel.exe"));
+  explicit RunningProgram(Tools tools = Tools::kFake) {
+    if (tools == Tools::kBuilt) {
+      program_ = ZANDREL_PROGRAM;
+      return;
+    }
+    program_ = sandbox.AppDir() + "zandrel.exe";
+    fs::copy_file(ZANDREL_PROGRAM, PathOf(program_));
     Sign(sandbox.ToolPath("quorvex.dll"), {ZANDREL_ENCODER_SIGNATURE});
     Sign(sandbox.ToolPath("kestrune.dll"), {ZANDREL_TRANSCODER_SIGNATURE});
   }
@@ -99,7 +108,7 @@ class RunningProgram {
 
   // Starts the program and waits until its main window shows.
   bool Start() {
-    std::wstring commandLine = L"\"" + WideFromUtf8(sandbox.AppDir() + "zandrel.exe") + L"\"";
+    std::wstring commandLine = L"\"" + WideFromUtf8(program_) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -134,6 +143,7 @@ class RunningProgram {
   HWND window = nullptr;
 
  private:
+  std::string program_;
   UniqueHandle process_;
   DWORD processId_ = 0;
 };
@@ -259,6 +269,46 @@ TEST(WindowSmokeTest, RefusesToCloseWhileAJobRunsAndClosesAfterIt) {
   EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
   EXPECT_EQ(program.ExitCode(), 0u);
   EXPECT_EQ(fs::file_size(PathOf(media.Path() + "clip.mp4")), 1000u);
+}
+
+TEST(WindowSmokeTest, ConvertsARealClipWithTheBuiltToolsAndFfmpeg) {
+  constexpr int kMovFormat = 9;  // all three steps: probe, encode, transcode
+  TempFolder media;
+  const std::string source = media.Path() + "clip.rm";
+  test::WriteRealMediaClip(source);
+  RunningProgram program(Tools::kBuilt);
+  ASSERT_TRUE(program.Start());
+  const HWND window = program.window;
+  Send(program.Control(IDC_SOURCE_EDIT), WM_SETTEXT, 0,
+       reinterpret_cast<LPARAM>(WideFromUtf8(source).c_str()));
+  Send(program.Control(IDC_OUTPUT_EDIT), WM_SETTEXT, 0,
+       reinterpret_cast<LPARAM>(WideFromUtf8(media.Path()).c_str()));
+  Send(program.Control(IDC_FORMAT_FIRST + kMovFormat), BM_CLICK);
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_ENCODE_BUTTON, BN_CLICKED),
+               reinterpret_cast<LPARAM>(program.Control(IDC_ENCODE_BUTTON)));
+
+  HWND verdict = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        verdict = program.FindDialog(L"INFORMATION");
+        if (verdict == nullptr) verdict = program.FindDialog(L"ERROR");
+        return verdict != nullptr;
+      },
+      120000));
+  const std::string output = media.Path() + "clip.mov";
+  EXPECT_EQ(WindowText(GetDlgItem(verdict, 0xFFFF)),
+            L"Success saving as \"" + WideFromUtf8(output) + L"\".");
+  PostMessageW(verdict, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(program.Control(IDC_ENCODE_BUTTON)); }));
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
+
+  const test::ProbedMedia probed = test::ProbeMedia(output);
+  EXPECT_EQ(probed.container, "mov,mp4,m4a,3gp,3g2,mj2 qt  ");
+  ASSERT_TRUE(probed.video);
+  EXPECT_EQ(probed.video->codec, "mpeg4");
+  ASSERT_TRUE(probed.audio);
+  EXPECT_EQ(probed.audio->codec, "aac");
 }
 
 }  // namespace
