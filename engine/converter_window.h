@@ -31,6 +31,9 @@ class ConverterWindow {
   virtual int ProgressMin() const = 0;
   virtual int ProgressMax() const = 0;
 
+  // A step's tool has started: the step's progress counts from 0 again.
+  virtual void StepStarted() {}
+
   // The 100 ms timer whose ticks drive a running job.
   virtual void SetTimerEnabled(bool enabled) = 0;
 
