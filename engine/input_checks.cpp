@@ -7,8 +7,7 @@
 namespace zandrel {
 
 std::optional<std::string> InputError(const std::string& source, const std::string& folder,
-                                      const std::string& appDir,
-                                      const ToolSignatures& signatures) {
+                                      const std::string& appDir, const ToolSignatures& signatures) {
   if (source.empty()) return "Please select one source video file.";
   if (!FileExists(source)) return "The source video file not exists.";
   if (folder.empty()) return "Please input one output folder.";

@@ -11,7 +11,6 @@ namespace zandrel {
 // folder is named and exists, both tools pass the tool check. The message of the first that
 // fails, or nothing when all pass.
 std::optional<std::string> InputError(const std::string& source, const std::string& folder,
-                                      const std::string& appDir,
-                                      const ToolSignatures& signatures);
+                                      const std::string& appDir, const ToolSignatures& signatures);
 
 }  // namespace zandrel
