@@ -321,8 +321,8 @@ TEST_F(WindowSmokeTest, StartsWithEveryControlOfItsStoredLayout) {
 
 TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
   RunningProgram program;
-  program.sandbox.SetScript("quorvex.dll",
-                            "print Pos: 5.0s 120f ( 50%)\\r\nsleep 3000\nwrite after:-o 1000\n");
+  program.sandbox.SetScript(
+      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 3000\nwrite after:-o 1000\n");
   TempFolder media;
   const std::string source = media.Write("clip.rmvb", "not really a video");
   ASSERT_TRUE(program.Start());
@@ -462,7 +462,7 @@ TEST_F(WindowSmokeTest, QuitsWithoutLeavingFilesWhenToldOrWhenTheSessionEnds) {
 TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
   RunningProgram program;
   program.sandbox.SetScript("quorvex.dll",
-                            "print Pos: 5.0s 120f ( 50%)\\r\nsleep 2500\n"
+                            "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 2500\n"
                             "eprint [mp4 @ 0x1] Error writing trailer: No space left on device\\n\n"
                             "exit 1\n");
   TempFolder media;
@@ -505,6 +505,85 @@ TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
       << lines;
   RunningProgram::Press(verdict, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+}
+
+TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
+  TempFolder media;
+  const std::string first = media.Write("first.rmvb", "not really a video");
+  const std::string second = media.Write("second.rm", "not really a video");
+  const std::string third = media.Write("third.rm", "not really a video");
+  const auto quotedList = [](const std::vector<std::string>& files) {
+    std::string text;
+    for (const std::string& file : files) text += (text.empty() ? "\"" : " \"") + file + "\"";
+    return text;
+  };
+  const auto captionHas = [](const RunningProgram& program, const std::wstring& part) {
+    return WaitUntil(
+        [&] { return program.Text(IDC_PROGRESS_GROUP_BOX).find(part) != std::wstring::npos; });
+  };
+
+  RunningProgram program;
+  program.sandbox.SetScript(
+      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 1500\nwrite after:-o 1000\n");
+  ASSERT_TRUE(program.Start());
+  program.SetText(IDC_SOURCE_EDIT, quotedList({first, second}));
+  program.SetText(IDC_OUTPUT_EDIT, media.Path());
+  ASSERT_TRUE(program.Convert());
+  EXPECT_TRUE(captionHas(program, L"Progress: File 1 of 2, output \""));
+  EXPECT_TRUE(captionHas(program, L"50%, 0:0"));
+  EXPECT_TRUE(captionHas(program, L"Progress: File 2 of 2, output \""));
+  // One box sums up; the files' own verdicts are not shown.
+  HWND summary = program.WaitForDialog(L"INFORMATION");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(ControlText(GetDlgItem(summary, IDC_MESSAGE_TEXT)), L"2 of 2 files converted.");
+  EXPECT_NE(GetDlgItem(summary, IDC_OPEN_FOLDER_BUTTON), nullptr);
+  RunningProgram::Press(summary, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  EXPECT_EQ(program.sandbox.CallCount("quorvex.dll"), 2);
+  EXPECT_EQ(fs::file_size(PathOf(media.Path() + "first.mp4")), 1000u);
+  EXPECT_EQ(fs::file_size(PathOf(media.Path() + "second.mp4")), 1000u);
+
+  // Three more that never end by themselves: stop the first alone, then all.
+  program.sandbox.SetScript("quorvex.dll", kHangingEncoderScript);
+  program.SetText(IDC_SOURCE_EDIT, quotedList({first, second, third}));
+  program.SetText(IDC_OUTPUT_EDIT, media.Path() + "\\");
+  fs::remove(PathOf(media.Path() + "first.mp4"));
+  fs::remove(PathOf(media.Path() + "second.mp4"));
+  ASSERT_TRUE(program.Convert());
+  const auto answerStop = [&](int answer) {
+    program.Click(IDC_CLOSE_BUTTON);
+    const HWND question = program.WaitForDialog(kQuestionTitle);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(WithoutLineBreaks(ControlText(GetDlgItem(question, IDC_MESSAGE_TEXT)))
+                  .rfind(L"Stop converting \"", 0),
+              0u);
+    EXPECT_EQ(ControlText(GetDlgItem(question, IDC_STOP_FILE_BUTTON)), L"This File");
+    EXPECT_EQ(ControlText(GetDlgItem(question, IDC_STOP_ALL_BUTTON)), L"All Files");
+    RunningProgram::Press(question, answer);
+  };
+  ASSERT_TRUE(captionHas(program, L"File 1 of 3"));
+  answerStop(IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] { return program.FindDialog(kQuestionTitle) == nullptr; }));
+  EXPECT_TRUE(program.Text(IDC_PROGRESS_GROUP_BOX).find(L"File 1 of 3") != std::wstring::npos);
+  answerStop(IDC_STOP_FILE_BUTTON);
+  ASSERT_TRUE(captionHas(program, L"File 2 of 3"));
+  EXPECT_FALSE(program.Idle());
+  ASSERT_TRUE(WaitUntil([&] { return program.sandbox.CallCount("quorvex.dll") == 4; }));
+  answerStop(IDC_STOP_ALL_BUTTON);
+  summary = program.WaitForDialog(L"ERROR");
+  ASSERT_NE(summary, nullptr);
+  const std::wstring text = WithoutLineBreaks(ControlText(GetDlgItem(summary, IDC_MESSAGE_TEXT)));
+  EXPECT_EQ(text, L"0 of 3 files converted.\"" + WideFromUtf8(first) + L"\": Stopped.\"" +
+                      WideFromUtf8(second) + L"\": Stopped.\"" + WideFromUtf8(third) +
+                      L"\": Not started.");
+  EXPECT_EQ(GetDlgItem(summary, IDC_OPEN_FOLDER_BUTTON), nullptr);
+  RunningProgram::Press(summary, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  EXPECT_EQ(program.Text(IDC_PROGRESS_GROUP_BOX), L"Progress: stopped");
+  EXPECT_EQ(program.sandbox.CallCount("quorvex.dll"), 4);
+  for (const char* output : {"first.mp4", "second.mp4", "third.mp4"}) {
+    EXPECT_FALSE(fs::exists(PathOf(media.Path() + output))) << output;
+  }
 }
 
 TEST_F(WindowSmokeTest, KeepsItsChoicesAcrossRunsAndTakesFilesFromItsCommandLine) {

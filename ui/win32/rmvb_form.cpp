@@ -133,7 +133,7 @@ INT_PTR TRMVBForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_TIMER:
-      if (wParam == kTimerId && job_) Dispatch([this] { job_->TimerTimer(); });
+      if (wParam == kTimerId && queue_) Dispatch([this] { queue_->TimerTimer(); });
       return TRUE;
     case WM_CLOSE:
       Dispatch([this] { CloseRequested(); });
@@ -227,7 +227,7 @@ void TRMVBForm::Command(int id, int code) {
     case IDC_BROWSE_BUTTON:
       return Dispatch([this] { BrowseButtonClick(); });
     case IDC_ENCODE_BUTTON:
-      return Dispatch([this] { job_->EncodeButtonClick(); });
+      return Dispatch([this] { queue_->EncodeButtonClick(); });
     case IDC_CLOSE_BUTTON:
       return Dispatch([this] { CloseButtonClick(); });
     default:
@@ -253,12 +253,12 @@ void TRMVBForm::FormCreate() {
   program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
   const std::size_t folderEnd = program.find_last_of(L"\\:");
   FAppDir = Utf8FromWide(program.substr(0, folderEnd == std::wstring::npos ? 0 : folderEnd + 1));
-  job_ = std::make_unique<ConversionJob>(*this, FAppDir);
+  queue_ = std::make_unique<JobQueue>(*this, FAppDir);
 }
 
 void TRMVBForm::FormDestroy() {
   KillTimer(hwnd_, kTimerId);
-  if (job_) job_->FormDestroy();
+  if (queue_) queue_->FormDestroy();
   SaveChoices();
   // The clean-up is done: a console event waiting for it may let the system end the program.
   console_close_.reset();

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "console_close_relay.h"
-#include "conversion_job.h"
 #include "converter_window.h"
+#include "job_queue.h"
 #include "logo_image.h"
 
 namespace zandrel {
 
 // The main window, a modeless dialog made from its stored layout IDD_RMVB_FORM. It owns the
-// conversion job and hands the job's operations to its controls.
+// queue of conversion jobs and hands the jobs' operations to its controls.
 class TRMVBForm : public ConverterWindow {
  public:
   TRMVBForm();
@@ -47,6 +47,7 @@ class TRMVBForm : public ConverterWindow {
   void ShowMessage(const std::string& text) override;
   void ProcessMessages() override;
   void ShowVerdict(const JobOutcome& outcome) override;
+  void ShowQueueSummary(const std::vector<JobOutcome>& outcomes) override;
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -70,13 +71,19 @@ class TRMVBForm : public ConverterWindow {
 
   // The title bar's close: while a job runs, asks whether to stop it and quit.
   void CloseRequested();
-  // The Exit button while a job runs: asks whether to stop it.
+  // The Exit button while a job runs: asks whether to stop it, and with several files whether to
+  // stop them all.
   void StopButtonClick();
   // A close that cannot be refused, as when the session ends: stops a running job, deletes its
   // files and destroys the window.
   void ForcedClose();
+  // Stops the file being converted, for the window to go: no summary of the files is shown then.
+  void StopForClosing();
   // Shows a question with Yes and No; true for Yes.
   bool AskYesNo(const std::string& question);
+  // Asks whether to stop the file being converted or all files: the id of the button chosen,
+  // IDCANCEL for neither.
+  int AskWhichToStop(const std::string& question);
   void DropFiles(HDROP drop);
   void LoadChoices();
   void SaveChoices() const;
@@ -103,7 +110,7 @@ class TRMVBForm : public ConverterWindow {
 
   std::string FAppDir;
   std::string FLastFolder;
-  std::unique_ptr<ConversionJob> job_;  // made by FormCreate
+  std::unique_ptr<JobQueue> queue_;  // made by FormCreate
 };
 
 }  // namespace zandrel

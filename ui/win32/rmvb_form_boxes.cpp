@@ -1,8 +1,11 @@
 // The main window's message boxes: errors, notes, questions and verdicts. Long names in them are
 // broken into lines, so that a box never stretches across the screen.
+#include <algorithm>
+
 #include "error_report.h"
 #include "long_runs.h"
 #include "message_dialog.h"
+#include "queue_texts.h"
 #include "rmvb_form.h"
 #include "rmvb_form_ids.h"
 #include "show_in_folder.h"
@@ -13,6 +16,8 @@ namespace zandrel {
 namespace {
 
 const wchar_t* const kApplicationTitle = L"Zandrel";
+// A summary longer than this keeps its list of failed files behind Details.
+constexpr std::size_t kSummaryLinesShown = 16;
 
 std::wstring BoxText(const std::string& text) { return BreakLongRuns(WideFromUtf8(text)); }
 
@@ -43,6 +48,18 @@ bool TRMVBForm::AskYesNo(const std::string& question) {
                        MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+int TRMVBForm::AskWhichToStop(const std::string& question) {
+  MessageDialog box;
+  box.caption = kApplicationTitle;
+  box.icon = DialogIcon::kQuestion;
+  box.text = BoxText(question);
+  box.buttons = {{IDC_STOP_FILE_BUTTON, WideFromUtf8(kStopThisFileAnswer)},
+                 {IDC_STOP_ALL_BUTTON, WideFromUtf8(kStopAllFilesAnswer)},
+                 {IDCANCEL, L"Cancel"}};
+  box.defaultId = IDCANCEL;
+  return ShowMessageDialog(hwnd_, box);
+}
+
 // The classic box with more beside OK: after a success the output's folder, after a failure the
 // tools' last lines behind Details.
 void TRMVBForm::ShowVerdict(const JobOutcome& outcome) {
@@ -56,6 +73,31 @@ void TRMVBForm::ShowVerdict(const JobOutcome& outcome) {
   if (!outcome.succeeded) box.details = Lines(outcome.toolOutputTail);
   if (ShowMessageDialog(hwnd_, box) == IDC_OPEN_FOLDER_BUTTON) {
     ShowInFolder(hwnd_, WideFromUtf8(outcome.output));
+  }
+}
+
+// How many converted and why the others did not; the folder of the converted files beside OK.
+void TRMVBForm::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
+  const bool allConverted = AllConverted(outcomes);
+  MessageDialog box;
+  box.caption = WideFromUtf8(allConverted ? kInformationCaption : kErrorCaption);
+  box.icon = allConverted ? DialogIcon::kInformation : DialogIcon::kError;
+  box.text = BoxText(QueueSummaryText(outcomes));
+  if (static_cast<std::size_t>(std::count(box.text.begin(), box.text.end(), L'\n')) >=
+      kSummaryLinesShown) {
+    const std::size_t firstLineEnd = box.text.find(L'\n');
+    box.details = box.text.substr(firstLineEnd + 1);
+    box.text.resize(firstLineEnd);
+  }
+  const auto converted = std::find_if(outcomes.begin(), outcomes.end(),
+                                      [](const JobOutcome& outcome) { return outcome.succeeded; });
+  if (converted != outcomes.end()) {
+    box.buttons.push_back({IDC_OPEN_FOLDER_BUTTON, L"Open &Folder"});
+  }
+  box.buttons.push_back({IDOK, L"OK"});
+  box.cancelId = IDOK;
+  if (ShowMessageDialog(hwnd_, box) == IDC_OPEN_FOLDER_BUTTON) {
+    ShowInFolder(hwnd_, WideFromUtf8(converted->output));
   }
 }
 

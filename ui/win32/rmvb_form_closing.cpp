@@ -1,14 +1,15 @@
 // How the main window closes and stops: the Exit button that reads Stop while a job runs, the
 // title bar's close, the session's end and console events.
+#include "queue_texts.h"
 #include "rmvb_form.h"
-#include "verdict_texts.h"
+#include "rmvb_form_ids.h"
 
 namespace zandrel {
 
 void TRMVBForm::FormCloseQuery(bool& CanClose) { CanClose = EncodeButtonEnabled(); }
 
 void TRMVBForm::CloseButtonClick() {
-  if (job_->Running()) return StopButtonClick();
+  if (queue_->Running()) return StopButtonClick();
   // Closes exactly as the title bar's close box does.
   SendMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
@@ -16,22 +17,38 @@ void TRMVBForm::CloseButtonClick() {
 void TRMVBForm::CloseRequested() {
   bool canClose = true;
   FormCloseQuery(canClose);
-  if (!canClose && job_->Running() && AskYesNo("A conversion is running. Stop it and quit?")) {
-    job_->Stop();
+  // Busy without a running job (a verdict is being shown): the close waits for it.
+  if (!canClose && queue_->Running() && AskYesNo(kStopAndQuitQuestion)) {
+    StopForClosing();
     canClose = true;
   }
   if (canClose) DestroyWindow(hwnd_);
 }
 
 void TRMVBForm::StopButtonClick() {
-  // The job may have ended while the question was open.
-  if (AskYesNo("Stop converting " + Quoted(job_->Fields().FSourceFile) + "?")) job_->Stop();
+  const std::string question =
+      StopQuestion(queue_->CurrentSource(), queue_->FileNumber(), queue_->FileCount());
+  if (queue_->FileCount() == 1) {
+    if (AskYesNo(question)) queue_->StopFile();
+    return;
+  }
+  // The files may have ended while the question was open: then the answer stops nothing.
+  switch (AskWhichToStop(question)) {
+    case IDC_STOP_FILE_BUTTON:
+      return queue_->StopFile();
+    case IDC_STOP_ALL_BUTTON:
+      return queue_->StopAll();
+    default:
+      return;
+  }
 }
+
+void TRMVBForm::StopForClosing() { queue_->StopFile(); }
 
 void TRMVBForm::ForcedClose() {
   if (hwnd_ == nullptr) return;
-  // Stopped first, so that no step of it starts again in a handler that the close interrupted.
-  job_->Stop();
+  // Stopped first, so that no step starts again in a handler that the close interrupted.
+  StopForClosing();
   DestroyWindow(hwnd_);
 }
 

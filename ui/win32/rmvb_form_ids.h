@@ -30,3 +30,5 @@
 #define IDC_DETAILS_EDIT 1102
 // The buttons of the program's own questions and verdicts.
 #define IDC_OPEN_FOLDER_BUTTON 1110
+#define IDC_STOP_FILE_BUTTON 1111
+#define IDC_STOP_ALL_BUTTON 1112
