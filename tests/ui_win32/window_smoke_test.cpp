@@ -546,7 +546,7 @@ TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
   // Three more that never end by themselves: stop the first alone, then all.
   program.sandbox.SetScript("quorvex.dll", kHangingEncoderScript);
   program.SetText(IDC_SOURCE_EDIT, quotedList({first, second, third}));
-  program.SetText(IDC_OUTPUT_EDIT, media.Path() + "\\");
+  program.SetText(IDC_OUTPUT_EDIT, media.Path());
   fs::remove(PathOf(media.Path() + "first.mp4"));
   fs::remove(PathOf(media.Path() + "second.mp4"));
   ASSERT_TRUE(program.Convert());
@@ -584,6 +584,38 @@ TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
   for (const char* output : {"first.mp4", "second.mp4", "third.mp4"}) {
     EXPECT_FALSE(fs::exists(PathOf(media.Path() + output))) << output;
   }
+}
+
+TEST_F(WindowSmokeTest, OpenTakesSeveralFilesAndShowsBothKindsOfRealMediaFirst) {
+  TempFolder media;
+  const std::string first = media.Write("first.rmvb", "not really a video");
+  const std::string second = media.Write("second.rm", "not really a video");
+  RunningProgram program;
+  ASSERT_TRUE(program.Start());
+  program.Click(IDC_OPEN_BUTTON);
+  const HWND dialog = program.WaitForDialog(L"Open");
+  ASSERT_NE(dialog, nullptr);
+
+  // The file-type list and the file-name box of the system's dialog.
+  const HWND types = GetDlgItem(dialog, 0x470);
+  std::wstring firstType(256, L'\0');
+  firstType.resize(static_cast<std::size_t>(
+      Send(types, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(firstType.data()))));
+  EXPECT_EQ(firstType, L"RealMedia Files (*.rm *.rmvb)");
+  EXPECT_EQ(Send(types, CB_GETCOUNT), 4);
+  const HWND nameBox = GetDlgItem(dialog, 0x47c);
+  const auto enter = [&](const std::wstring& name) {
+    Send(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    RunningProgram::Press(dialog, IDOK);
+  };
+  enter(WideFromUtf8(media.Path()));
+  ASSERT_TRUE(WaitUntil([&] { return ControlText(nameBox).empty(); }));
+  enter(L"\"first.rmvb\" \"second.rm\"");
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+
+  EXPECT_EQ(program.Text(IDC_SOURCE_EDIT),
+            L"\"" + WideFromUtf8(first) + L"\" \"" + WideFromUtf8(second) + L"\"");
+  EXPECT_EQ(program.Text(IDC_OUTPUT_EDIT), WideFromUtf8(media.Path()));
 }
 
 TEST_F(WindowSmokeTest, KeepsItsChoicesAcrossRunsAndTakesFilesFromItsCommandLine) {

@@ -26,6 +26,9 @@ TEST(BreakLongRuns, BreaksOnlyRunsWithoutSpacesThatAreTooLong) {
       // A delimiter in the second half of the line ends it.
       {L"C:\\abcdef\\hijklmn\\q.rm", L"C:\\abcdef\\\nhijklmn\\\nq.rm"},
       {L"/home/users/x/y.rmvb", L"/home/\nusers/x/\ny.rmvb"},
+      // Else after the end of a word within a name; a delimiter comes first.
+      {L"abcdef_ghijklmn", L"abcdef_\nghijklmn"},
+      {L"abcdef\\g_hijkl", L"abcdef\\\ng_hijkl"},
       // None there: cut at the longest length.
       {L"abcdefghijklmnopqrstuvwxy", L"abcdefghij\nklmnopqrst\nuvwxy"},
       {L"\\abcdefghijklm", L"\\abcdefghi\njklm"},

@@ -5,12 +5,15 @@ namespace {
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 bool IsDelimiter(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsWordEnd(wchar_t c) { return c == L'_' || c == L'-' || c == L'.'; }
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // The length of the first line of a run that is too long.
 std::size_t FirstLineLength(std::wstring_view run, std::size_t longestRun) {
-  for (std::size_t end = longestRun; end > longestRun / 2; --end) {
-    if (IsDelimiter(run[end - 1])) return end;
+  for (const auto isBreak : {IsDelimiter, IsWordEnd}) {
+    for (std::size_t end = longestRun; end > longestRun / 2; --end) {
+      if (isBreak(run[end - 1])) return end;
+    }
   }
   // Never between the two halves of a character outside the basic plane.
   return IsHighSurrogate(run[longestRun - 1]) ? longestRun - 1 : longestRun;
