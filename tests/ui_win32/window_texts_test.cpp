@@ -76,8 +76,9 @@ TEST(FitCaption, ElidesTheMiddleOfThePathSoThatBothEndsStayReadable) {
       // A third of what is kept from the path's start, the rest from its end.
       {60, L"Progress: output \"C:\\video... at grandma's.mp4\" ... (step 1)"},
       {44, L"Progress: output \"C:\\...'s.mp4\" ... (step 1)"},
-      // Narrower than the rest of the caption: the path is gone, nothing else.
-      {10, L"Progress: output \"...\" ... (step 1)"},
+      // No room for more than the rest of the caption: the path goes, then the whole middle.
+      {35, L"Progress: output \"...\" ... (step 1)"},
+      {34, L"Progress: ...a's.mp4\" ... (step 1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);

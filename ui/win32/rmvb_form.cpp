@@ -227,7 +227,10 @@ void TRMVBForm::Command(int id, int code) {
     case IDC_BROWSE_BUTTON:
       return Dispatch([this] { BrowseButtonClick(); });
     case IDC_ENCODE_BUTTON:
-      return Dispatch([this] { queue_->EncodeButtonClick(); });
+      return Dispatch([this] {
+        SaveChoices();
+        queue_->EncodeButtonClick();
+      });
     case IDC_CLOSE_BUTTON:
       return Dispatch([this] { CloseButtonClick(); });
     default:

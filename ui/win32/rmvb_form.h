@@ -86,6 +86,7 @@ class TRMVBForm : public ConverterWindow {
   int AskWhichToStop(const std::string& question);
   void DropFiles(HDROP drop);
   void LoadChoices();
+  // Keeps the choices for the next run; at each Convert and when the window goes.
   void SaveChoices() const;
 
   HWND Control(int id) const { return GetDlgItem(hwnd_, id); }

@@ -22,7 +22,8 @@ void TRMVBForm::CloseRequested() {
     StopForClosing();
     canClose = true;
   }
-  if (canClose) DestroyWindow(hwnd_);
+  // The window may have been closed for good while the question was open.
+  if (canClose && hwnd_ != nullptr) DestroyWindow(hwnd_);
 }
 
 void TRMVBForm::StopButtonClick() {
