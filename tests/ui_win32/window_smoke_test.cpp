@@ -322,7 +322,7 @@ TEST_F(WindowSmokeTest, StartsWithEveryControlOfItsStoredLayout) {
 TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
   RunningProgram program;
   program.sandbox.SetScript(
-      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 3000\nwrite after:-o 1000\n");
+      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 5000\nwrite after:-o 1000\n");
   TempFolder media;
   const std::string source = media.Write("clip.rmvb", "not really a video");
   ASSERT_TRUE(program.Start());

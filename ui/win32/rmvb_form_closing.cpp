@@ -27,18 +27,23 @@ void TRMVBForm::CloseRequested() {
 }
 
 void TRMVBForm::StopButtonClick() {
+  const int fileNumber = queue_->FileNumber();
   const std::string question =
-      StopQuestion(queue_->CurrentSource(), queue_->FileNumber(), queue_->FileCount());
+      StopQuestion(queue_->CurrentSource(), fileNumber, queue_->FileCount());
+  // Files go on while the question is open: an answer stops only the file it was asked about,
+  // or all files while any is left.
+  const auto sameFileRuns = [&] { return queue_->Running() && queue_->FileNumber() == fileNumber; };
   if (queue_->FileCount() == 1) {
-    if (AskYesNo(question)) queue_->StopFile();
+    if (AskYesNo(question) && sameFileRuns()) queue_->StopFile();
     return;
   }
-  // The files may have ended while the question was open: then the answer stops nothing.
   switch (AskWhichToStop(question)) {
     case IDC_STOP_FILE_BUTTON:
-      return queue_->StopFile();
+      if (sameFileRuns()) queue_->StopFile();
+      return;
     case IDC_STOP_ALL_BUTTON:
-      return queue_->StopAll();
+      if (queue_->Running()) queue_->StopAll();
+      return;
     default:
       return;
   }
