@@ -11,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,9 +59,10 @@ void WriteLongClip(const std::string& path) {
   if (run.exitCode != 0) throw std::runtime_error("ffmpeg failed: " + run.output);
 }
 
-// Starts the program on the display with the given environment additions; its output is
-// dropped.
-pid_t StartProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+// Starts the program on the display with the given environment additions; its output goes to the
+// log file.
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+                   const std::string& log) {
   std::vector<std::string> environment = env;
   for (char** variable = environ; *variable != nullptr; ++variable) {
     environment.emplace_back(*variable);  // the first of two settings wins
@@ -73,8 +76,8 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::vector<
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   pid_t pid = -1;
   const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -101,6 +104,21 @@ std::optional<int> WaitForEnd(pid_t pid, int timeoutMs) {
   const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
   if (!ended) return std::nullopt;
   return status;
+}
+
+// Kills and reaps the program should a check end the test before the program has ended.
+struct ProgramGuard {
+  pid_t pid = -1;
+  ~ProgramGuard() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 std::vector<pid_t> ProcessTree(pid_t root) {
@@ -147,12 +165,14 @@ TEST_P(TerminationSignalTest, EndsTheToolsAndDeletesTheJobsFilesBeforeItEnds) {
   std::ofstream(config.Path() + "Zandrel/Zandrel.conf")
       << "[General]\nFormat=" << format << "\nOutputFolder=" << out.Path() << "\n";
 
+  const std::string log = config.Path() + "program.log";
   const pid_t program = StartProgram(
       {kProgram, media_->Path() + "long clip.rm"},
-      {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config.Path(), "TMPDIR=" + temp.Path()});
+      {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config.Path(), "TMPDIR=" + temp.Path()}, log);
   ASSERT_GT(program, 0);
+  ProgramGuard guard{program};
   const std::string window = WaitForWindow();
-  ASSERT_FALSE(window.empty()) << "the window was not shown";
+  ASSERT_FALSE(window.empty()) << "the window was not shown; the program said:\n" << FileText(log);
   ASSERT_EQ(RunProgram({ZANDREL_XDOTOOL, "mousemove", "--window", window, kConvertX, kConvertY,
                         "click", "1"})
                 .exitCode,
@@ -166,8 +186,8 @@ TEST_P(TerminationSignalTest, EndsTheToolsAndDeletesTheJobsFilesBeforeItEnds) {
   ASSERT_EQ(kill(program, signalNumber), 0);
 
   const std::optional<int> status = WaitForEnd(program, 20000);
-  if (!status) kill(program, SIGKILL);
   ASSERT_TRUE(status) << "the program did not end";
+  guard.pid = -1;
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber) << *status;
   for (const pid_t tool : tools) EXPECT_FALSE(ProcessAlive(tool)) << "a tool outlived the program";
   EXPECT_FALSE(fs::exists(intermediate)) << "the intermediate file was left";
