@@ -280,11 +280,10 @@ void RMVBFormTest::failedJobShowsTheFailureVerdict() {
   Click("EncodeButton");
 
   QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
-  // The verdict's first line, the reason (when the tools' output tells one) on the second, and
-  // the tools' last lines in the details.
-  QVERIFY(watcher->boxes[0].text.startsWith(
-      QStringLiteral("Can't codec \"%1\".").arg(QString::fromStdString(source))));
-  QVERIFY(watcher->boxes[0].text.count(QLatin1Char('\n')) <= 1);
+  // The verdict's reason on a second line, and the tools' last lines in the details.
+  QCOMPARE(watcher->boxes[0].text,
+           QStringLiteral("Can't codec \"%1\".\nThe details show the tools' last messages.")
+               .arg(QString::fromStdString(source)));
   QCOMPARE(watcher->boxes[0].title, QStringLiteral("ERROR"));
   QCOMPARE(watcher->boxes[0].icon, QMessageBox::Critical);
   QCOMPARE(watcher->boxes[0].buttons.first(), QStringLiteral("OK"));
