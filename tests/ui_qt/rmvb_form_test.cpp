@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "caption_elision.h"
 #include "form_fixture.h"
 #include "format_table.h"
 #include "tahoma_font.h"
@@ -418,6 +419,14 @@ void RMVBFormTest::aLongProgressCaptionLosesTheMiddleOfItsPath() {
   QVERIFY(shown.contains(QChar(0x2026)));
   auto* box = Control<QGroupBox>("ProgressGroupBox");
   QVERIFY(box->fontMetrics().horizontalAdvance(shown) < box->width());
+  QCOMPARE(box->toolTip(), full);
+
+  // With no room even for the path, the start gives way and the end stays.
+  const QString end = QStringLiteral("\" ... (step 1) 51%, 0:04 left");
+  const QString tight =
+      ElidedCaption(QStringLiteral("Progress: File 1 of 2, output \"/x/y.mpg") + end,
+                    box->fontMetrics(), box->fontMetrics().horizontalAdvance(end) + 40);
+  QVERIFY2(tight.endsWith(end) && tight.startsWith(QStringLiteral("Pr")), qPrintable(tight));
 }
 
 }  // namespace zandrel::test

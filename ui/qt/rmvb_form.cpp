@@ -335,8 +335,10 @@ void TRMVBForm::SetControlsEnabled(bool enabled) {
 void TRMVBForm::SetProgressCaption(const std::string& caption) {
   fullProgressCaption_ = Text(caption);
   QGroupBox* box = ui->ProgressGroupBox;
-  box->setTitle(
-      ElidedCaption(fullProgressCaption_, box->fontMetrics(), box->width() - kCaptionMargin));
+  const QString shown =
+      ElidedCaption(fullProgressCaption_, box->fontMetrics(), box->width() - kCaptionMargin);
+  box->setTitle(shown);
+  box->setToolTip(shown == fullProgressCaption_ ? QString() : fullProgressCaption_);
 }
 
 void TRMVBForm::SetProgressPosition(int position) { ui->ProgressBar->setValue(position); }
