@@ -220,6 +220,10 @@ void StopAndQueueTest::choicesAreRememberedAcrossRuns() {
   QCOMPARE(filters, (QStringList{"RealMedia Files (*.rm *.rmvb)", "RMVB Video Files (*.rmvb)",
                                  "RM Video Files (*.rm)", "All Files (*)"}));
   QCOMPARE(mode, QFileDialog::ExistingFiles);
+
+  out.reset();
+  Reopen();
+  QCOMPARE(Edit("OutputEdit")->text(), QString());
 }
 
 void StopAndQueueTest::filesNamedOnTheCommandLineFillTheSourceBox() {

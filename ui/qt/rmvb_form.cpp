@@ -146,7 +146,8 @@ void TRMVBForm::FormCreate(const JobSetup& setup) {
 
   const RememberedChoices remembered = LoadRememberedChoices();
   if (!remembered.sourceFolder.isEmpty()) OpenDialog->setDirectory(remembered.sourceFolder);
-  if (!remembered.outputFolder.isEmpty()) {
+  // A remembered folder that has gone since is forgotten.
+  if (DirectoryExists(remembered.outputFolder.toStdString())) {
     FLastFolder = remembered.outputFolder;
     ui->OutputEdit->setText(remembered.outputFolder);
   }
