@@ -1,0 +1,30 @@
+#include "console_window.h"
+
+#include <utility>
+
+namespace zandrel {
+
+ConsoleWindow::ConsoleWindow(std::string source, std::string outputFolder, int format)
+    : source_(std::move(source)), outputFolder_(std::move(outputFolder)), format_(format) {}
+
+void ConsoleWindow::SetProgressPosition(int position) {
+  // Every step starts its bar at 0.
+  if (position == 0) {
+    stepClock_.Start(Clock::now());
+  } else {
+    stepClock_.Report(position, Clock::now());
+  }
+}
+
+void ConsoleWindow::SetTimerEnabled(bool enabled) {
+  if (enabled && !timerEnabled_) TickTaken(Clock::now());
+  timerEnabled_ = enabled;
+}
+
+void ConsoleWindow::MessageBox(const std::string& text, const std::string&, MessageIcon) {
+  messages_.push_back(text);
+}
+
+void ConsoleWindow::ShowMessage(const std::string& text) { messages_.push_back(text); }
+
+}  // namespace zandrel
