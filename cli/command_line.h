@@ -14,6 +14,8 @@ struct ConvertOptions {
   bool recursive = false;           // folders are walked into their subfolders
   bool json = false;                // one JSON object per finished file on standard output
   std::vector<std::string> inputs;  // files and folders, as given
+
+  bool operator==(const ConvertOptions&) const = default;
 };
 
 inline constexpr int kExitConverted = 0;
