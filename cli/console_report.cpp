@@ -34,7 +34,7 @@ void ConsoleReport::FileStarted(const FileProgress& file) {
                << std::flush;
 }
 
-void ConsoleReport::FileEnded(const FileResult& result, const BatchCounts&) {
+void ConsoleReport::FileEnded(const FileResult& result) {
   if (result.status == FileStatus::kFailed) failed_.push_back(result);
   Note(EndedFileLine(result));
   lastDrawn_ = {};  // the running lines are redrawn at once

@@ -27,7 +27,7 @@ class ConsoleReport : public BatchObserver {
   ConsoleReport(ReportStream text, std::ostream* json, int format);
 
   void FileStarted(const FileProgress& file) override;
-  void FileEnded(const FileResult& result, const BatchCounts& counts) override;
+  void FileEnded(const FileResult& result) override;
   void Running(const std::vector<FileProgress>& files, const BatchCounts& counts) override;
   // A line of its own, such as a note on the input, above the running lines.
   void Note(const std::string& text);

@@ -112,7 +112,7 @@ void ConversionBatch::End(const FileConversion& conversion) {
       ++counts_.stopped;
       break;
   }
-  observer_.FileEnded(result, counts_);
+  observer_.FileEnded(result);
 }
 
 void ConversionBatch::SleepUntilNextTick() const {

@@ -32,7 +32,7 @@ class BatchObserver {
  public:
   virtual ~BatchObserver() = default;
   virtual void FileStarted(const FileProgress& file) = 0;
-  virtual void FileEnded(const FileResult& result, const BatchCounts& counts) = 0;
+  virtual void FileEnded(const FileResult& result) = 0;
   // After every turn of the loop: the conversions that run.
   virtual void Running(const std::vector<FileProgress>& files, const BatchCounts& counts) = 0;
 };

@@ -66,7 +66,6 @@ FileProgress FileConversion::Progress() const {
   progress.stepCount = IsTwoStepFormat(format) ? 2 : 1;
   progress.percent = window_.StepClock().Percent();
   progress.stepTimeLeft = window_.StepClock().Remaining(now);
-  progress.elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_);
   return progress;
 }
 

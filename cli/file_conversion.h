@@ -29,7 +29,6 @@ struct FileProgress {
   int stepCount = 1;
   int percent = 0;  // of the step
   std::optional<std::chrono::seconds> stepTimeLeft;
-  std::chrono::seconds elapsed{0};
 };
 
 // One file's conversion: the engine's job on a console window of its own, with its own tool.

@@ -28,7 +28,7 @@ inline constexpr const char* kEncodeScript =
 class RecordingObserver : public BatchObserver {
  public:
   void FileStarted(const FileProgress& file) override { started.push_back(file.source); }
-  void FileEnded(const FileResult& result, const BatchCounts&) override { ended.push_back(result); }
+  void FileEnded(const FileResult& result) override { ended.push_back(result); }
   void Running(const std::vector<FileProgress>& files, const BatchCounts&) override;
 
   bool RanTogether(const std::string& a, const std::string& b) const;

@@ -62,10 +62,10 @@ TEST(ProgressLinesTest, BarsAndLinesFitTheirSpace) {
 }
 
 TEST(ProgressLinesTest, ARunningFileShowsItsStepAndTimeLeft) {
-  FileProgress file{"/v/clip.rmvb", "/v/clip.mov", 2, 2, 40, std::chrono::seconds(75), {}};
+  FileProgress file{"/v/clip.rmvb", "/v/clip.mov", 2, 2, 40, std::chrono::seconds(75)};
   EXPECT_EQ(RunningFileLine(file),
             "[########............]  40%  1:15 left    clip.rmvb (step 2 of 2)");
-  file = {"/v/clip.rmvb", "/v/clip.mp4", 1, 1, 7, std::nullopt, {}};
+  file = {"/v/clip.rmvb", "/v/clip.mp4", 1, 1, 7, std::nullopt};
   EXPECT_EQ(RunningFileLine(file), "[#...................]   7%               clip.rmvb");
 }
 
@@ -75,8 +75,8 @@ TEST(ProgressLinesTest, TheOverallShareCountsEndedFilesAndDoneSteps) {
   counts.converted = 1;
   counts.failed = 1;
   // Two ended, the transcode half of one at 50%, the probe of another: (2 + 0.75) / 4.
-  const std::vector<FileProgress> running = {{"a", "", 2, 2, 50, std::nullopt, {}},
-                                             {"b", "", 0, 1, 0, std::nullopt, {}}};
+  const std::vector<FileProgress> running = {{"a", "", 2, 2, 50, std::nullopt},
+                                             {"b", "", 0, 1, 0, std::nullopt}};
   EXPECT_EQ(OverallLine(running, counts, std::chrono::seconds(65)),
             "[#############.......]  68%  2 of 4 files ended, 1 failed, 1:05 in all");
 }
