@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "file_system.h"
@@ -22,9 +23,14 @@ class SourceFilesTest : public ::testing::Test {
     }
   }
 
-  std::vector<std::string> Paths(std::initializer_list<const char*> names) const {
+  // The paths of the names in the root folder, as a walk through the folders spells them.
+  std::vector<std::string> Paths(std::initializer_list<std::string> names) const {
     std::vector<std::string> paths;
-    for (const char* name : names) paths.push_back(root.Path() + name);
+    for (std::string name : names) {
+      std::replace(name.begin(), name.end(), '/',
+                   static_cast<char>(std::filesystem::path::preferred_separator));
+      paths.push_back(root.Path() + name);
+    }
     return paths;
   }
 
