@@ -10,6 +10,8 @@ namespace {
 
 // Often enough to follow, seldom enough not to flicker.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(250);
+// Of a failed file's tool output: enough to see what went wrong.
+constexpr std::size_t kToolLinesShown = 5;
 
 }  // namespace
 
@@ -36,7 +38,11 @@ void ConsoleReport::FileStarted(const FileProgress& file) {
 
 void ConsoleReport::FileEnded(const FileResult& result) {
   if (result.status == FileStatus::kFailed) failed_.push_back(result);
-  Note(EndedFileLine(result));
+  std::string text = EndedFileLine(result);
+  const std::vector<std::string>& tools = result.toolOutput;
+  const std::size_t first = tools.size() > kToolLinesShown ? tools.size() - kToolLinesShown : 0;
+  for (std::size_t i = first; i < tools.size(); ++i) text += "\n    " + tools[i];
+  Note(text);
   lastDrawn_ = {};  // the running lines are redrawn at once
   if (json_ != nullptr) *json_ << JsonLine(result, format_) << '\n' << std::flush;
 }

@@ -83,7 +83,8 @@ FileResult FileConversion::Result() const {
     result.status = FileStatus::kConverted;
     result.output = verdict->output;
   } else if (verdict) {
-    result.reason = verdict->reason.empty() ? VerdictText(*verdict) : verdict->reason;
+    result.reason = verdict->reason;
+    result.toolOutput = verdict->toolOutputTail;
   } else if (!window_.Messages().empty()) {
     result.reason = window_.Messages().back();
   } else if (chosenOutput_.empty()) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console_window.h"
 #include "conversion_job.h"
@@ -19,6 +20,7 @@ struct FileResult {
   FileStatus status = FileStatus::kFailed;
   std::string reason;  // why it was not converted, in plain words; empty when converted
   double seconds = 0;  // from its start to its end
+  std::vector<std::string> toolOutput;  // the tools' last lines, oldest first
 };
 
 // Where a running conversion stands, for the progress display.

@@ -13,6 +13,10 @@
 namespace zandrel {
 namespace {
 
+// A tool that did not end by itself, or ended with a Windows exception code, crashed or was
+// killed by someone else: the job itself ends only tools that already ended.
+bool ToolStoppedUnexpectedly(std::optional<int> exitStatus) { return !exitStatus || *exitStatus < 0; }
+
 bool IsEmptyFile(const std::string& path) { return FileExists(path) && FileSizeOf(path) == 0; }
 
 // Clears a flag on every way out of a scope, an exception included.
@@ -69,7 +73,7 @@ void ConversionJob::EncodeButtonClick() {
   job_.FBitrate.clear();
   job_.FDuration = 0;
   job_.FProbeLog.clear();
-  outputTail_.Clear();
+  toolOutput_.Reset(job_.FSourceFile);
   if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
     job_.FTempFile = MakeTempFileName(ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
   }
@@ -125,23 +129,21 @@ void ConversionJob::TimerTimer() {
 void ConversionJob::Tick() {
   window_.ProcessMessages();
   if (!running_) return;  // stopped meanwhile
+  // Asked before the read: a tool that had ended then has written all it ever will.
+  const bool ended = runner_.ChildHasEnded();
   const std::string chunk = runner_.ReadChildOutput();
-  outputTail_.Add(chunk);
-  // A step ends only in a tick that read nothing, so a tool's last words are always parsed.
-  if (chunk.empty()) {
-    if (runner_.ChildHasEnded()) EndStep();
-    return;
+  if (!chunk.empty()) {
+    toolOutput_.Add(chunk);
+    if (window_.EncodeButtonEnabled()) {
+      window_.SetControlsEnabled(false);
+      window_.ProcessMessages();
+    }
+    if (!window_.EncodeButtonEnabled()) ParseToolOutput(chunk, job_, window_);
+    if (!running_) return;
   }
-  if (window_.EncodeButtonEnabled()) {
-    window_.SetControlsEnabled(false);
-    window_.ProcessMessages();
-  }
-  if (!window_.EncodeButtonEnabled()) ParseToolOutput(chunk, job_, window_);
+  // The step ends in the tick that finds its tool ended and its last words read and parsed.
+  if (ended && !runner_.ChildOutputWaiting()) EndStep();
 }
-
-// A step's files count only when its tool ended by itself with status 0: a tool that failed,
-// crashed or was killed may leave a cut-off file that looks like a result.
-bool ConversionJob::ChildSucceeded() { return runner_.ChildExitStatus() == 0; }
 
 void ConversionJob::EndStep() {
   if (job_.FStep == stProbe) {
@@ -150,7 +152,10 @@ void ConversionJob::EndStep() {
     StartStep();
     return;
   }
-  const bool succeeded = ChildSucceeded();
+  // A step's files count only when its tool ended by itself with status 0: a tool that failed,
+  // crashed or was killed may leave a cut-off file that looks like a result.
+  const std::optional<int> exitStatus = runner_.ChildExitStatus();
+  const bool succeeded = exitStatus == 0;
   if (IsTwoStepFormat(window_.SelectedFormatIndex()) && job_.FStep == stEncode) {
     if (!succeeded || IsEmptyFile(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
     if (FileExists(job_.FTempFile)) {
@@ -171,7 +176,7 @@ void ConversionJob::EndStep() {
     window_.SetControlsEnabled(true);
     return;
   }
-  ShowVerdict(succeeded);
+  ShowVerdict(succeeded, exitStatus);
 }
 
 void ConversionJob::EndJob() {
@@ -182,14 +187,20 @@ void ConversionJob::EndJob() {
   window_.SetTimerEnabled(false);
 }
 
-void ConversionJob::ShowVerdict(bool lastStepSucceeded) {
+void ConversionJob::ShowVerdict(bool lastStepSucceeded, std::optional<int> lastExitStatus) {
   // The job chose the output's name as free, so whatever a failed step left there is its own.
   if (!lastStepSucceeded || IsEmptyFile(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
   JobOutcome outcome;
   outcome.source = job_.FSourceFile;
   outcome.output = job_.FOutputFile;
   outcome.succeeded = FileExists(job_.FOutputFile);
-  outcome.toolOutputTail = outputTail_.Lines();
+  outcome.toolOutputTail = toolOutput_.Lines();
+  if (!outcome.succeeded) {
+    const FailureCause cause = ToolStoppedUnexpectedly(lastExitStatus)
+                                   ? FailureCause::kToolStopped
+                                   : toolOutput_.Cause().value_or(FailureCause::kUnknown);
+    outcome.reason = CauseText(cause);
+  }
   if (outcome.succeeded) window_.SetProgressPosition(window_.ProgressMax());
   window_.ShowVerdict(outcome);
   window_.SetProgressPosition(0);

@@ -6,7 +6,7 @@
 #include "converter_window.h"
 #include "job_fields.h"
 #include "tool_check.h"
-#include "tool_output_tail.h"
+#include "tool_output_record.h"
 
 namespace zandrel {
 
@@ -44,11 +44,10 @@ class ConversionJob {
   void EndStep();
   // Ends the job: deletes the intermediate file, forgets its name and stops the timer.
   void EndJob();
-  void ShowVerdict(bool lastStepSucceeded);
+  void ShowVerdict(bool lastStepSucceeded, std::optional<int> lastExitStatus);
   void AbandonJob();
   // Deletes what a job cut short leaves: the intermediate file and the partial output.
   void DeleteUnfinishedFiles();
-  bool ChildSucceeded();
 
   ConverterWindow& window_;
   const std::string FAppDir;  // the program's folder, ending in the delimiter
@@ -56,7 +55,7 @@ class ConversionJob {
   JobFields job_;
   ChildRunner runner_;
   bool running_ = false;
-  ToolOutputTail outputTail_;
+  ToolOutputRecord toolOutput_;
 };
 
 }  // namespace zandrel

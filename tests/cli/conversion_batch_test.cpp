@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "batch_fixture.h"
+#include "failure_reasons.h"
 #include "file_system.h"
 
 namespace zandrel::test {
@@ -93,7 +94,7 @@ struct FailureCase {
   const char* encoderScript;
   bool badSignatures;
   bool missingSource;
-  std::string reason;  // with SOURCE for the source's path
+  std::string reason;
 };
 
 TEST(ConversionBatchTest, AFileThatFailsSaysWhyAndTheOthersGoOn) {
@@ -102,7 +103,7 @@ TEST(ConversionBatchTest, AFileThatFailsSaysWhyAndTheOthersGoOn) {
       {"the tools fail their check", kEncodeScript, true, false,
        "\"quorvex.dll\" or \"kestrune.dll\" error."},
       {"the encoder fails", "write after:-o 1000\nexit 1\n", false, false,
-       "Can't codec \"SOURCE\"."},
+       CauseText(FailureCause::kUnknown)},
   };
   for (const FailureCase& c : cases) {
     FreshBatch t;

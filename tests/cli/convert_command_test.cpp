@@ -7,6 +7,7 @@
 #include "batch_fixture.h"
 #include "command_line.h"
 #include "convert_command.h"
+#include "failure_reasons.h"
 
 namespace zandrel::test {
 namespace {
@@ -80,6 +81,21 @@ TEST_F(CommandTest, WithJsonTheStandardOutputHoldsOnlyOneObjectPerFile) {
   EXPECT_EQ(bySource[gone]["status"], "failed");
   EXPECT_EQ(bySource[gone]["reason"], "The source video file not exists.");
   EXPECT_NE(err_.str().find("1 converted, 1 failed of 2 files"), std::string::npos) << err_.str();
+}
+
+TEST_F(CommandTest, AFailedFileShowsWhyAndTheToolsLastLines) {
+  ScriptTools();
+  sandbox.SetScript(kQuorvex,
+                    "print [mpeg4 @ 0x5] one\\n\nprint [mpeg4 @ 0x5] went wrong\\n\nexit 1\n");
+  const std::string source = Source("clip.rm");
+  EXPECT_EQ(Run({source}), kExitSomeFailed);
+  const std::string report = out_.str();
+  const std::string failed =
+      "Failed \"" + source + "\": " + CauseText(FailureCause::kUnknown) + "\n";
+  EXPECT_NE(report.find(failed), std::string::npos) << report;
+  EXPECT_NE(report.find("\n    [mpeg4 @ 0x5] one\n    [mpeg4 @ 0x5] went wrong\n"),
+            std::string::npos)
+      << report;
 }
 
 }  // namespace

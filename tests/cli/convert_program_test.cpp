@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "failure_reasons.h"
 #include "file_system.h"
 #include "media_files.h"
 #include "started_program.h"
@@ -71,8 +72,8 @@ TEST_F(ConvertProgramTest, ConvertsWhatItCanAndSaysWhyNotForTheRest) {
     EXPECT_EQ(object["status"], "failed") << object;
     EXPECT_TRUE(object["output"].is_null()) << object;
     ASSERT_TRUE(object["reason"].is_string()) << object;
-    EXPECT_FALSE(object["reason"].get<std::string>().empty()) << object;
   }
+  EXPECT_EQ(bySource["broken.rmvb"]["reason"], CauseText(FailureCause::kDamagedSource));
   const std::string report = program.StandardError();
   EXPECT_NE(report.find("3 converted, 2 failed of 5 files"), std::string::npos) << report;
   EXPECT_NE(report.find("broken.rmvb\": " + bySource["broken.rmvb"]["reason"].get<std::string>()),

@@ -15,16 +15,23 @@ struct FailingToolCase {
   int format;
   const char* encoderScript;
   const char* transcoderScript;  // nullptr: the well-behaved one
+  const char* reason;
 };
+
+const char* const kNoKnownCause = "The details show the tools' last messages.";
+const char* const kStopped = "The conversion tool stopped unexpectedly.";
 
 TEST(JobVerdictTest, AFileFromAToolThatFailedIsNeverASuccessAndIsRemoved) {
   const FailingToolCase cases[] = {
-      {"one-step encoder exits with 1", 0, "write after:-o 1000\nexit 1\n", nullptr},
-      {"two-step encoder exits with 2", 9, "write after:-o 1000\nexit 2\n", nullptr},
-      {"transcoder exits with 1", 1, "write after:-o 1000\n", "write last 2000\nexit 1\n"},
+      {"one-step encoder exits with 1", 0, "write after:-o 1000\nexit 1\n", nullptr, kNoKnownCause},
+      {"two-step encoder exits with 2", 9,
+       "write after:-o 1000\neprint Error closing file: No space left on device\\n\nexit 2\n",
+       nullptr, "The output folder's disk is full."},
+      {"transcoder exits with 1", 1, "write after:-o 1000\n", "write last 2000\nexit 1\n",
+       kNoKnownCause},
 #ifndef _WIN32
-      {"one-step encoder killed", 0, "write after:-o 1000\nraise 9\n", nullptr},
-      {"transcoder killed", 10, "write after:-o 1000\n", "write last 2000\nraise 15\n"},
+      {"one-step encoder killed", 0, "write after:-o 1000\nraise 9\n", nullptr, kStopped},
+      {"transcoder killed", 10, "write after:-o 1000\n", "write last 2000\nraise 15\n", kStopped},
 #endif
   };
   for (const auto& c : cases) {
@@ -35,7 +42,7 @@ TEST(JobVerdictTest, AFileFromAToolThatFailedIsNeverASuccessAndIsRemoved) {
     t.window.format = c.format;
     t.Convert();
     ASSERT_EQ(t.window.boxes.size(), 1u) << c.name;
-    EXPECT_EQ(t.window.boxes[0].text, "Can't codec \"" + t.source + "\".") << c.name;
+    EXPECT_EQ(t.window.boxes[0].text, "Can't codec \"" + t.source + "\".\n" + c.reason) << c.name;
     EXPECT_EQ(t.window.boxes[0].caption, "ERROR") << c.name;
     EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name << ": a cut-off file was left";
     EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
