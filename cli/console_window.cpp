@@ -7,14 +7,9 @@ namespace zandrel {
 ConsoleWindow::ConsoleWindow(std::string source, std::string outputFolder, int format)
     : source_(std::move(source)), outputFolder_(std::move(outputFolder)), format_(format) {}
 
-void ConsoleWindow::SetProgressPosition(int position) {
-  // Every step starts its bar at 0.
-  if (position == 0) {
-    stepClock_.Start(Clock::now());
-  } else {
-    stepClock_.Report(position, Clock::now());
-  }
-}
+void ConsoleWindow::SetProgressPosition(int position) { stepClock_.Report(position, Clock::now()); }
+
+void ConsoleWindow::StepStarted() { stepClock_.Start(Clock::now()); }
 
 void ConsoleWindow::SetTimerEnabled(bool enabled) {
   if (enabled && !timerEnabled_) TickTaken(Clock::now());

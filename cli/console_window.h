@@ -31,6 +31,7 @@ class ConsoleWindow : public ConverterWindow {
   void SetProgressPosition(int position) override;
   int ProgressMin() const override { return 0; }
   int ProgressMax() const override { return 100; }
+  void StepStarted() override;
   void SetTimerEnabled(bool enabled) override;
   void MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
   void ShowMessage(const std::string& text) override;
