@@ -14,14 +14,14 @@ TEST(JsonLinesTest, EachEndedFileIsOneLineOfJsonWithEveryField) {
     nlohmann::json expected;
   };
   const Case cases[] = {
-      {{"/v/a.rmvb", "/v/a.mov", FileStatus::kConverted, "", 12.34},
+      {{"/v/a.rmvb", "/v/a.mov", FileStatus::kConverted, "", 12.34, {}},
        {{"source", "/v/a.rmvb"},
         {"output", "/v/a.mov"},
         {"format", "mov"},
         {"status", "converted"},
         {"reason", nullptr},
         {"seconds", 12.3}}},
-      {{"/v/\"b\".rm", "", FileStatus::kFailed, "Can't codec \"/v/\"b\".rm\".\nNo video.", 0.96},
+      {{"/v/\"b\".rm", "", FileStatus::kFailed, "Can't codec \"/v/\"b\".rm\".\nNo video.", 0.96, {}},
        {{"source", "/v/\"b\".rm"},
         {"output", nullptr},
         {"format", "mov"},
