@@ -87,12 +87,13 @@ void JobQueue::TimerTimer() {
     if (several_ && !nextDue_) FileEndedWith(kUnexpectedErrorReason);
     throw;
   }
-  RefreshCaption();
+  if (caption_.StepRunning()) RefreshCaption();  // the elapsed time goes on
 }
 
 void JobQueue::Finish() {
   window_.SetTimerEnabled(false);
   caption_.EndStep();
+  RefreshCaption();
   caption_.SetFile(1, 1);
   several_ = false;
   nextDue_ = false;
@@ -135,7 +136,6 @@ std::string JobQueue::CurrentSource() const {
 }
 
 void JobQueue::RefreshCaption() {
-  if (!caption_.StepRunning()) return;
   const std::string text = caption_.Text(Now());
   if (text == shownCaption_) return;
   shownCaption_ = text;
@@ -192,6 +192,7 @@ void JobQueue::StepStarted() {
 void JobQueue::SetTimerEnabled(bool enabled) {
   if (!enabled) {
     caption_.EndStep();
+    RefreshCaption();  // the times of a step that has ended mean nothing more
     // Between files the timer goes on: its next tick starts the next file.
     if (several_) return;
   }

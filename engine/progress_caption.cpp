@@ -33,10 +33,10 @@ std::string ProgressCaption::Text(Clock::time_point now) const {
                 "File " + std::to_string(fileNumber_) + " of " + std::to_string(fileCount_) + ", ");
   }
   if (!stepRunning_ || clock_.Percent() <= 0) return text;
-  text +=
-      " " + std::to_string(clock_.Percent()) + "%, " + ClockText(clock_.Elapsed(now)) + " elapsed";
-  if (const auto left = clock_.Remaining(now)) text += ", " + ClockText(*left) + " left";
-  return text;
+  text += " " + std::to_string(clock_.Percent()) + "%, ";
+  // The box is narrow: once the estimate is steady the time left takes the elapsed time's place.
+  if (const auto left = clock_.Remaining(now)) return text + ClockText(*left) + " left";
+  return text + ClockText(clock_.Elapsed(now)) + " elapsed";
 }
 
 }  // namespace zandrel

@@ -8,8 +8,9 @@ namespace zandrel {
 
 // The progress box's caption as every front-end shows it: the job's own caption ("Progress:
 // output "..." ... (step 1)"), the file's place in a queue of several, and while a step runs its
-// percentage, elapsed time and, once the estimate is steady, the time left:
-//   Progress: File 2 of 7, output "/videos/a.mp4" ... (step 1) 42%, 0:31 elapsed, 1:05 left
+// percentage with the elapsed time, or once the estimate is steady the time left:
+//   Progress: File 2 of 7, output "/videos/a.mp4" ... (step 1) 2%, 0:03 elapsed
+//   Progress: File 2 of 7, output "/videos/a.mp4" ... (step 1) 42%, 1:05 left
 // It also keeps the bar from moving backwards within a step.
 class ProgressCaption {
  public:

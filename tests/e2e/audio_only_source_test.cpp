@@ -19,7 +19,8 @@ constexpr int kMp3Format = 11;
 
 TEST(AudioOnlySourceTest, ConvertsToMp3) {
   RealJob job;
-  const std::string source = job.Clip("song.rm", 3, ClipStreams::kAudioOnly);
+  const std::string source = job.media.Path() + "song.rm";
+  WriteRealMediaAudioOnly(source);
   job.Convert(source, kMp3Format);
 
   const std::string output = job.out.Path() + "song.mp3";
@@ -38,7 +39,8 @@ TEST(AudioOnlySourceTest, EveryVideoFormatRefusesItAndLeavesNothing) {
   for (int format = 0; format < kMp3Format; ++format) {
     SCOPED_TRACE(kOutputFormats[format].caption);
     RealJob job;
-    const std::string source = job.Clip("song.rm", 3, ClipStreams::kAudioOnly);
+    const std::string source = job.media.Path() + "song.rm";
+    WriteRealMediaAudioOnly(source);
     job.Convert(source, format);
 
     EXPECT_EQ(job.Verdict(), "Can't codec \"" + source +

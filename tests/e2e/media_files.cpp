@@ -41,17 +41,36 @@ ProbedStream StreamFrom(const Fields& fields) {
 
 }  // namespace
 
-void WriteRealMediaClip(const std::string& path, int seconds, ClipStreams streams) {
+void WriteRealMediaClip(const std::string& path, int seconds, const char* size) {
   const std::string duration = ":duration=" + std::to_string(seconds);
-  const bool video = streams == ClipStreams::kVideoAndAudio;
-  std::vector<std::string> argv{ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y"};
-  if (video)
-    argv.insert(argv.end(), {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25" + duration});
-  argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100" + duration,
-                           "-ac", "2", "-c:a", "ac3"});
-  if (video) argv.insert(argv.end(), {"-c:v", "rv20"});
-  argv.insert(argv.end(), {"-f", "rm", "file:" + HostPath(path)});
-  RunOrThrow(argv);
+  RunOrThrow({ZANDREL_FFMPEG,
+              "-nostdin",
+              "-v",
+              "error",
+              "-y",
+              "-f",
+              "lavfi",
+              "-i",
+              "testsrc=size=" + std::string(size) + ":rate=25" + duration,
+              "-f",
+              "lavfi",
+              "-i",
+              "sine=frequency=440:sample_rate=44100" + duration,
+              "-ac",
+              "2",
+              "-c:v",
+              "rv20",
+              "-c:a",
+              "ac3",
+              "-f",
+              "rm",
+              "file:" + HostPath(path)});
+}
+
+void WriteRealMediaAudioOnly(const std::string& path) {
+  RunOrThrow({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+              "sine=frequency=440:sample_rate=44100:duration=3", "-ac", "2", "-c:a", "ac3", "-f",
+              "rm", "file:" + HostPath(path)});
 }
 
 ProbedMedia ProbeMedia(const std::string& path) {

@@ -37,12 +37,11 @@ class RealJob {
   ~RealJob() { job.FormDestroy(); }
 
   // Writes a clip at the name in the sources' folder, the name's own folders made first.
-  std::string Clip(const std::string& name, int seconds = 3,
-                   ClipStreams streams = ClipStreams::kVideoAndAudio) const {
+  std::string Clip(const std::string& name, int seconds = 3) const {
     const std::string path = media.Path() + name;
     std::filesystem::create_directories(
         std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path());
-    WriteRealMediaClip(path, seconds, streams);
+    WriteRealMediaClip(path, seconds);
     return path;
   }
 

@@ -83,6 +83,9 @@ TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
   EXPECT_EQ(window.source, sources[0]);
   EXPECT_TRUE(CaptionSeen("Progress: output \"" + out.Path() + "a.mp4\" ..."));
   EXPECT_TRUE(CaptionSeen("Progress: output \"" + out.Path() + "a.mp4\" ... 60%, 0:00 elapsed"));
+  EXPECT_EQ(window.boxes[0].progressCaptionWhileShown,
+            "Progress: output \"" + out.Path() + "a.mp4\" ...")
+      << "the times of the ended step were left";
   const auto& history = window.progressHistory;
   EXPECT_EQ(std::count(history.begin(), history.end(), 30), 0) << "the bar moved backwards";
   EXPECT_NE(std::find(history.begin(), history.end(), 60), history.end());

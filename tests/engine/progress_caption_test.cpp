@@ -12,7 +12,7 @@ using std::chrono::seconds;
 const ProgressCaption::Clock::time_point kStart{seconds(1000)};
 const char* const kJob = "Progress: output \"/out/a.mpg\" ... (step 1)";
 
-TEST(ProgressCaptionTest, AddsPercentElapsedAndOnceSteadyTheTimeLeft) {
+TEST(ProgressCaptionTest, AddsPercentAndElapsedTimeAndOnceSteadyTheTimeLeft) {
   ProgressCaption caption;
   caption.SetJobCaption(kJob);
   EXPECT_EQ(caption.Text(kStart), kJob);
@@ -21,11 +21,9 @@ TEST(ProgressCaptionTest, AddsPercentElapsedAndOnceSteadyTheTimeLeft) {
   caption.Report(2, kStart + seconds(2));
   EXPECT_EQ(caption.Text(kStart + seconds(2)), std::string(kJob) + " 2%, 0:02 elapsed");
   caption.Report(40, kStart + seconds(40));
-  EXPECT_EQ(caption.Text(kStart + seconds(40)),
-            std::string(kJob) + " 40%, 0:40 elapsed, 1:00 left");
+  EXPECT_EQ(caption.Text(kStart + seconds(40)), std::string(kJob) + " 40%, 1:00 left");
   // The clock goes on between percentages.
-  EXPECT_EQ(caption.Text(kStart + seconds(45)),
-            std::string(kJob) + " 40%, 0:45 elapsed, 0:55 left");
+  EXPECT_EQ(caption.Text(kStart + seconds(45)), std::string(kJob) + " 40%, 0:55 left");
 
   caption.EndStep();
   EXPECT_EQ(caption.Text(kStart + seconds(50)), kJob);

@@ -32,7 +32,7 @@ ProgramRun RunEncodeStep(const std::string& source, const std::string& target, i
 TEST(QuorvexRunTest, ASourceWithoutVideoIsRefusedInItsOwnLineOrMadeIntoAudioAlone) {
   const TempFolder folder;
   const std::string source = folder.Path() + "song.rm";
-  WriteRealMediaClip(source, 3, ClipStreams::kAudioOnly);
+  WriteRealMediaAudioOnly(source);
 
   const std::string video = folder.Path() + "song.wmv";
   const ProgramRun refused = RunEncodeStep(source, video, kWmvFormat);
