@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds the shipped Windows program, zandrel.exe for 32-bit Windows (i686), as one file with
-# the run-times and zlib linked in: build-windows-i686/program/zandrel.exe.
+# Builds the shipped Windows program for 32-bit Windows (i686) and packs it: zandrel.exe (one
+# file, the run-times and zlib linked in), its two tools and ffmpeg.exe in
+# build-windows-i686/program/, and the zip a Windows user unpacks, build-windows-i686/zandrel-*.zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-windows-deps.sh
+# FFmpeg with LAME and x264 for Windows: built once, then found in its cache.
+media=$(bash scripts/build-windows-media.sh i686 | tail -n 1)
 cmake -S . -B build-windows-i686 -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s
-cmake --build build-windows-i686 -j "$(nproc)" --target zandrel
-echo "Built build-windows-i686/program/zandrel.exe"
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s \
+  "-DZANDREL_WINDOWS_MEDIA_PREFIX=$media"
+cmake --build build-windows-i686 -j "$(nproc)" --target zandrel_package
+echo "Built" build-windows-i686/zandrel-*-win32.zip
