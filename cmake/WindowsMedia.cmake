@@ -8,8 +8,8 @@ endif()
 
 set(ZANDREL_WINDOWS_FFMPEG ${ZANDREL_WINDOWS_MEDIA_PREFIX}/bin/ffmpeg.exe)
 if(NOT EXISTS ${ZANDREL_WINDOWS_FFMPEG})
-  message(FATAL_ERROR "No ffmpeg.exe in ZANDREL_WINDOWS_MEDIA_PREFIX (${ZANDREL_WINDOWS_MEDIA_PREFIX}): "
-                      "build it with scripts/build-windows-media.sh")
+  message(FATAL_ERROR "No ffmpeg.exe in ZANDREL_WINDOWS_MEDIA_PREFIX "
+                      "(${ZANDREL_WINDOWS_MEDIA_PREFIX}): build it with scripts/build-windows-media.sh")
 endif()
 
 # Copied beside the program and its tools whenever the media build changes.
@@ -28,4 +28,5 @@ foreach(library avfilter avformat avcodec swscale swresample avutil x264 mp3lame
   target_link_libraries(zandrel_windows_media
     INTERFACE ${ZANDREL_WINDOWS_MEDIA_PREFIX}/lib/lib${library}.a)
 endforeach()
-target_link_libraries(zandrel_windows_media INTERFACE bcrypt ws2_32 secur32 ole32 user32)
+# What their pkg-config files list besides themselves.
+target_link_libraries(zandrel_windows_media INTERFACE ole32 user32 bcrypt atomic)

@@ -103,7 +103,9 @@ rm -rf "$cache/building-$arch".*
 work=$(mktemp -d "$cache/building-$arch.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 log=$work/build.log
-stage=$work/prefix
+# Installed with DESTDIR: the files name the final folder, where they move once all is built.
+dest=$work/dest
+stage=$dest$prefix
 started=$SECONDS
 
 # Runs a build step with its output in the log, which is kept and shown in part when it fails.
@@ -192,30 +194,32 @@ unpack() {
 }
 
 fetch_sources
-export PKG_CONFIG_LIBDIR=$stage/lib/pkgconfig PKG_CONFIG_PATH=
+# FFmpeg builds against LAME and x264 in the staging folder.
+export PKG_CONFIG_LIBDIR=$stage/lib/pkgconfig PKG_CONFIG_PATH= PKG_CONFIG_SYSROOT_DIR=$dest
 
 say "building LAME $lame_version for $arch"
 source_dir=$(unpack lame "$lame_version")
 # Debian's patches change configure.in and the Makefile.am files.
 (cd "$source_dir" && step autoreconf -fi &&
-  step ./configure --host="$triple" --prefix="$stage" CC="$cc" "${lame_options[@]}" &&
-  step make -j"$jobs" && step make install)
+  step ./configure --host="$triple" --prefix="$prefix" CC="$cc" "${lame_options[@]}" &&
+  step make -j"$jobs" && step make install DESTDIR="$dest")
 
 say "building x264 $x264_version for $arch"
 source_dir=$(unpack x264 "$x264_version")
 (cd "$source_dir" && CC=$cc step ./configure --host="$triple" --cross-prefix="$triple-" \
-  --prefix="$stage" "${x264_options[@]}" && step make -j"$jobs" && step make install)
+  --prefix="$prefix" "${x264_options[@]}" &&
+  step make -j"$jobs" && step make install DESTDIR="$dest")
 
 say "building FFmpeg $ffmpeg_version for $arch"
 source_dir=$(unpack ffmpeg "$ffmpeg_version")
 ffmpeg_arch=$arch
 [ "$arch" = i686 ] && ffmpeg_arch=x86
 (cd "$source_dir" && for patch in "${patches[@]}"; do step patch -p1 -i "$patch"; done &&
-  step ./configure --prefix="$stage" --enable-cross-compile --target-os=mingw32 \
+  step ./configure --prefix="$prefix" --enable-cross-compile --target-os=mingw32 \
     --arch="$ffmpeg_arch" --cross-prefix="$triple-" --cc="$cc" --pkg-config=pkg-config \
     --pkg-config-flags=--static --extra-cflags="-I$stage/include" \
     --extra-ldflags="-L$stage/lib -static" "${ffmpeg_options[@]}" &&
-  step make -j"$jobs" && step make install)
+  step make -j"$jobs" && step make install DESTDIR="$dest")
 
 # One file: nothing but Windows' own DLLs may be imported.
 windows_dlls='(kernel32|user32|advapi32|msvcrt|bcrypt|ws2_32|secur32|ole32|shell32|psapi|gdi32)'
@@ -234,12 +238,15 @@ for package in ffmpeg lame x264; do
 done
 # Where the corresponding sources are.
 cat >"$licences/SOURCES.txt" <<EOF
-Built from Debian's source packages ffmpeg $ffmpeg_version, lame $lame_version and
-x264 $x264_version (apt-get source PACKAGE=VERSION), with the patch files of Zandrel's
-scripts/windows-media/ applied to FFmpeg, by Zandrel's scripts/build-windows-media.sh.
+ffmpeg.exe and the libraries built with it come from Debian's source packages
+  ffmpeg $ffmpeg_version
+  lame $lame_version
+  x264 $x264_version
+(apt-get source NAME=VERSION), built by Zandrel's scripts/build-windows-media.sh, which
+applies the patch files in scripts/windows-media/ to FFmpeg.
 EOF
-# The build's own folder, written into the pkg-config files, becomes the final one.
-sed -i "s|$stage|$prefix|g" "$stage"/lib/pkgconfig/*.pc
+# pkg-config put the staging folder into FFmpeg's own pkg-config files.
+sed -i "s|$dest||g" "$stage"/lib/pkgconfig/*.pc
 rm -f "$stage"/lib/*.la
 
 mv "$stage" "$prefix"
