@@ -59,7 +59,7 @@ add_custom_command(
     -DPROGRAM_LICENCE=${PROJECT_SOURCE_DIR}/LICENSE
     -P ${CMAKE_CURRENT_LIST_DIR}/make_windows_package.cmake
   DEPENDS zandrel quorvex kestrune ${ZANDREL_PROGRAM_DIR}/ffmpeg.exe ${readme}
-    ${CMAKE_CURRENT_LIST_DIR}/make_windows_package.cmake
+    ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/make_windows_package.cmake
   COMMENT "Packing ${ZANDREL_PACKAGE_NAME}.zip"
   VERBATIM)
 add_custom_target(zandrel_package DEPENDS ${zip})

@@ -3,7 +3,7 @@
 set(root ${STAGING}/${FOLDER})
 file(REMOVE_RECURSE ${STAGING})
 file(REMOVE ${OUTPUT})
-file(MAKE_DIRECTORY ${root}/licenses/mingw-w64)
+file(MAKE_DIRECTORY ${root}/licenses/mingw-w64 ${root}/licenses/zandrel)
 
 function(copy from to)
   execute_process(COMMAND ${CMAKE_COMMAND} -E copy ${from} ${to} RESULT_VARIABLE status)
@@ -25,9 +25,7 @@ file(WRITE ${root}/readme.txt "${text}")
 file(COPY ${MEDIA_LICENCES}/ DESTINATION ${root}/licenses)
 copy(${MINGW_LICENCE} ${root}/licenses/mingw-w64/copyright)
 copy(${GCC_LICENCE} ${root}/licenses/mingw-w64/gcc-copyright)
-if(EXISTS ${PROGRAM_LICENCE})
-  copy(${PROGRAM_LICENCE} ${root}/licenses/zandrel.txt)
-endif()
+copy(${PROGRAM_LICENCE} ${root}/licenses/zandrel/LICENSE)
 
 execute_process(COMMAND ${ZIP} -q -r -X ${OUTPUT} ${FOLDER}
                 WORKING_DIRECTORY ${STAGING} RESULT_VARIABLE status)

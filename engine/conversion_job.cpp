@@ -8,14 +8,14 @@
 #include "format_table.h"
 #include "text_readings.h"
 #include "tool_output_parser.h"
+#include "verdict_texts.h"
 
 namespace zandrel {
 namespace {
 
-const char* const kErrorCaption = "ERROR";
-const char* const kInformationCaption = "INFORMATION";
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// A tool that did not end by itself, or ended with a Windows exception code, crashed or was
+// killed by someone else: the job itself ends only tools that already ended.
+bool ToolStoppedUnexpectedly(std::optional<int> exitStatus) { return !exitStatus || *exitStatus < 0; }
 
 bool IsEmptyFile(const std::string& path) { return FileExists(path) && FileSizeOf(path) == 0; }
 
@@ -73,6 +73,7 @@ void ConversionJob::EncodeButtonClick() {
   job_.FBitrate.clear();
   job_.FDuration = 0;
   job_.FProbeLog.clear();
+  toolOutput_.Reset(job_.FSourceFile);
   if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
     job_.FTempFile = MakeTempFileName(ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
   }
@@ -102,6 +103,7 @@ void ConversionJob::StartStep() {
   }
 
   if (runner_.StartChild(command)) {
+    running_ = true;
     window_.SetTimerEnabled(true);
     return;
   }
@@ -126,17 +128,21 @@ void ConversionJob::TimerTimer() {
 
 void ConversionJob::Tick() {
   window_.ProcessMessages();
+  if (!running_) return;  // stopped meanwhile
+  // Asked before the read: a tool that had ended then has written all it ever will.
+  const bool ended = runner_.ChildHasEnded();
   const std::string chunk = runner_.ReadChildOutput();
-  // A step ends only in a tick that read nothing, so a tool's last words are always parsed.
-  if (chunk.empty()) {
-    if (runner_.ChildHasEnded()) EndStep();
-    return;
+  if (!chunk.empty()) {
+    toolOutput_.Add(chunk);
+    if (window_.EncodeButtonEnabled()) {
+      window_.SetControlsEnabled(false);
+      window_.ProcessMessages();
+    }
+    if (!window_.EncodeButtonEnabled()) ParseToolOutput(chunk, job_, window_);
+    if (!running_) return;
   }
-  if (window_.EncodeButtonEnabled()) {
-    window_.SetControlsEnabled(false);
-    window_.ProcessMessages();
-  }
-  if (!window_.EncodeButtonEnabled()) ParseToolOutput(chunk, job_, window_);
+  // The step ends in the tick that finds its tool ended and its last words read and parsed.
+  if (ended && !runner_.ChildOutputWaiting()) EndStep();
 }
 
 void ConversionJob::EndStep() {
@@ -146,8 +152,12 @@ void ConversionJob::EndStep() {
     StartStep();
     return;
   }
+  // A step's files count only when its tool ended by itself with status 0: a tool that failed,
+  // crashed or was killed may leave a cut-off file that looks like a result.
+  const std::optional<int> exitStatus = runner_.ChildExitStatus();
+  const bool succeeded = exitStatus == 0;
   if (IsTwoStepFormat(window_.SelectedFormatIndex()) && job_.FStep == stEncode) {
-    if (IsEmptyFile(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
+    if (!succeeded || IsEmptyFile(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
     if (FileExists(job_.FTempFile)) {
       runner_.TerminateChild();
       job_.FStep = stTranscode;
@@ -156,26 +166,43 @@ void ConversionJob::EndStep() {
     }
   }
 
-  if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
-  window_.SetTimerEnabled(false);
+  EndJob();
   runner_.TerminateChild();
-  if (window_.EncodeButtonEnabled()) return;  // a failed start already showed idle looks
+  if (window_.EncodeButtonEnabled()) {  // a failed start already showed idle looks
+    if (!succeeded && FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
+    return;
+  }
   if (job_.FOutputFile.empty()) {
     window_.SetControlsEnabled(true);
     return;
   }
-  ShowVerdict();
+  ShowVerdict(succeeded, exitStatus);
 }
 
-void ConversionJob::ShowVerdict() {
-  if (IsEmptyFile(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
-  if (!FileExists(job_.FOutputFile)) {
-    ShowError("Can't codec " + Quoted(job_.FSourceFile) + ".");
-  } else {
-    window_.SetProgressPosition(window_.ProgressMax());
-    window_.MessageBox("Success saving as " + Quoted(job_.FOutputFile) + ".", kInformationCaption,
-                       MessageIcon::kInformation);
+void ConversionJob::EndJob() {
+  if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
+  // The name is free again and another job may take it.
+  job_.FTempFile.clear();
+  running_ = false;
+  window_.SetTimerEnabled(false);
+}
+
+void ConversionJob::ShowVerdict(bool lastStepSucceeded, std::optional<int> lastExitStatus) {
+  // The job chose the output's name as free, so whatever a failed step left there is its own.
+  if (!lastStepSucceeded || IsEmptyFile(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
+  JobOutcome outcome;
+  outcome.source = job_.FSourceFile;
+  outcome.output = job_.FOutputFile;
+  outcome.succeeded = FileExists(job_.FOutputFile);
+  outcome.toolOutputTail = toolOutput_.Lines();
+  if (!outcome.succeeded) {
+    const FailureCause cause = ToolStoppedUnexpectedly(lastExitStatus)
+                                   ? FailureCause::kToolStopped
+                                   : toolOutput_.Cause().value_or(FailureCause::kUnknown);
+    outcome.reason = CauseText(cause);
   }
+  if (outcome.succeeded) window_.SetProgressPosition(window_.ProgressMax());
+  window_.ShowVerdict(outcome);
   window_.SetProgressPosition(0);
   window_.ProcessMessages();
   job_.FOutputFile.clear();
@@ -183,16 +210,30 @@ void ConversionJob::ShowVerdict() {
 }
 
 void ConversionJob::AbandonJob() {
-  window_.SetTimerEnabled(false);
-  runner_.TerminateChild();
-  if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
+  runner_.EndChildAndWait();
+  DeleteUnfinishedFiles();
+  EndJob();
   job_.FOutputFile.clear();
   if (!window_.EncodeButtonEnabled()) window_.SetControlsEnabled(true);
 }
 
-void ConversionJob::FormDestroy() {
-  if (runner_.ChildStillActive()) runner_.TerminateChild();
+void ConversionJob::Stop() {
+  if (!running_) return;
+  AbandonJob();
+  window_.SetProgressPosition(0);
+  window_.SetProgressCaption("Progress: stopped");
+}
+
+void ConversionJob::DeleteUnfinishedFiles() {
   if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
+  if (running_ && FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
+}
+
+void ConversionJob::FormDestroy() {
+  runner_.EndChildAndWait();
+  DeleteUnfinishedFiles();
+  job_.FTempFile.clear();
+  running_ = false;
   job_.FProbeLog.clear();
 }
 

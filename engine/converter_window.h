@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "job_outcome.h"
+
 namespace zandrel {
 
 enum class MessageIcon { kError, kInformation };
@@ -39,6 +41,10 @@ class ConverterWindow {
   virtual void ShowMessage(const std::string& text) = 0;
   // Lets the window handle its pending messages (repaint, input, timer ticks) before going on.
   virtual void ProcessMessages() = 0;
+
+  // The verdict of a finished job; returns when the user has taken note of it. By default the
+  // success or failure box.
+  virtual void ShowVerdict(const JobOutcome& outcome);
 };
 
 }  // namespace zandrel

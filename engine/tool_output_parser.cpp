@@ -46,8 +46,27 @@ void ParseTranscodeProgress(const std::string& chunk, const JobFields& job,
   }
 }
 
+// The encoder's status lines begin with "Pos:". Its other lines repeat what it was given, file
+// names included, and a name such as "Half (1).rm" must never move the bar.
+std::optional<std::string> FirstStatusLine(const std::string& chunk) {
+  std::size_t start = 0;
+  while (start < chunk.size()) {
+    std::size_t end = chunk.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = chunk.size();
+    const std::size_t text = chunk.find_first_not_of(' ', start);
+    if (text < end && chunk.compare(text, 4, "Pos:") == 0) {
+      // The end marker's blank may be the line's end, which the split took away.
+      return chunk.substr(text, end + 1 - text);
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
 void ParseEncodeProgress(const std::string& chunk, ConverterWindow& window) {
-  const std::optional<std::string> field = ExtractField(chunk, "f (", "%) ");
+  const std::optional<std::string> line = FirstStatusLine(chunk);
+  if (!line) return;
+  const std::optional<std::string> field = ExtractField(*line, "f (", "%) ");
   if (!field) return;
   const std::int32_t percent = ReadWholeNumber(*field);
   if (percent >= 1 && percent <= 100) ShowProgress(percent, window);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tool_command.h"
@@ -32,10 +33,18 @@ class ChildRunner {
   bool ChildHasEnded();
   // Kills the current child's process group; failures are ignored. Does not wait.
   void TerminateChild();
+  // Ends the current child's process group and waits until the child has gone, so that the files
+  // it wrote can be deleted at once.
+  void EndChildAndWait();
+  // The exit status of the current child once it has ended by itself; nothing while it runs,
+  // when it was ended by a signal or by TerminateChild, or when no child was started.
+  std::optional<int> ChildExitStatus();
   // Drains what the child has written since the last call, in reads of kReadChunkSize bytes,
   // and returns the text of every chunk read, in order; empty when nothing was waiting. Never
   // reads from an empty pipe. Each chunk's text ends at its first NUL byte.
   std::string ReadChildOutput();
+  // The child's pipe holds output not yet read.
+  bool ChildOutputWaiting();
 
  private:
   struct Impl;

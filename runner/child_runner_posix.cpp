@@ -22,6 +22,9 @@ namespace zandrel {
 struct ChildRunner::Impl {
   pid_t pid = 0;  // 0 until the first successful start
   bool reaped = true;
+  bool terminated = false;          // ended by TerminateChild while it still ran
+  std::optional<int> exit_status;   // set once the child is seen to have exited by itself
+  bool ended = false;               // its end has been observed
   UniqueFd output;
   UniqueFd input;
   ConsoleTextDecoder decoder;
@@ -35,11 +38,21 @@ struct ChildRunner::Impl {
 
   void Reap(bool wait_for_end) {
     if (pid <= 0 || reaped) return;
+    int status = 0;
     pid_t result;
     do {
-      result = waitpid(pid, nullptr, wait_for_end ? 0 : WNOHANG);
+      result = waitpid(pid, &status, wait_for_end ? 0 : WNOHANG);
     } while (result < 0 && errno == EINTR);
+    if (result == pid) NoteEnd(WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status))
+                                                 : std::nullopt);
     if (result == pid || (result < 0 && errno == ECHILD)) reaped = true;
+  }
+
+  // Remembers how the child ended, the first time its end is seen.
+  void NoteEnd(std::optional<int> status) {
+    if (ended) return;
+    ended = true;
+    exit_status = status;
   }
 
   void Release() {
@@ -67,6 +80,9 @@ bool ChildRunner::StartChild(const ToolCommand& command) {
   if (!started) return false;
   impl_->pid = started->pid;
   impl_->reaped = false;
+  impl_->terminated = false;
+  impl_->ended = false;
+  impl_->exit_status.reset();
   impl_->output = std::move(started->output);
   impl_->input = std::move(started->input);
   return true;
@@ -76,15 +92,31 @@ bool ChildRunner::ChildStillActive() {
   if (impl_->pid <= 0 || impl_->reaped) return false;
   siginfo_t info{};
   if (waitid(P_PID, impl_->pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
-  return info.si_pid == 0;
+  if (info.si_pid == 0) return true;
+  impl_->NoteEnd(info.si_code == CLD_EXITED ? std::optional<int>(info.si_status) : std::nullopt);
+  return false;
 }
 
 bool ChildRunner::ChildHasEnded() { return impl_->pid > 0 && !ChildStillActive(); }
 
 void ChildRunner::TerminateChild() {
+  if (ChildStillActive()) impl_->terminated = true;
   impl_->KillGroupUnlessReaped();
   impl_->Reap(false);
 }
+
+void ChildRunner::EndChildAndWait() {
+  if (ChildStillActive()) impl_->terminated = true;
+  impl_->KillGroupUnlessReaped();
+  impl_->Reap(true);
+}
+
+std::optional<int> ChildRunner::ChildExitStatus() {
+  if (ChildStillActive() || impl_->terminated) return std::nullopt;
+  return impl_->exit_status;
+}
+
+bool ChildRunner::ChildOutputWaiting() { return impl_->BytesWaiting() > 0; }
 
 std::string ChildRunner::ReadChildOutput() {
   std::string text;

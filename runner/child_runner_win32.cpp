@@ -16,6 +16,8 @@ namespace {
 // Room for what a tool writes between two reads 100 ms apart, as much as a Linux pipe holds. With
 // the system's default of 4 KiB a talkative encoder would wait for the next read again and again.
 constexpr DWORD kOutputPipeSize = 65536;
+// How long an ended tool and what it started may take to go before their files are deleted.
+constexpr DWORD kEndWaitMs = 5000;
 
 struct Pipe {
   UniqueHandle read_end;
@@ -85,7 +87,8 @@ class InheritedHandleList {
 }  // namespace
 
 struct ChildRunner::Impl {
-  bool started = false;  // a child has been started at some time
+  bool started = false;     // a child has been started at some time
+  bool terminated = false;  // ended by TerminateChild while it still ran
   UniqueHandle process;
   // Empty when the system refused to put the tool in a job (an older Windows running this
   // program inside a job of its own); then only the tool itself can be ended.
@@ -106,6 +109,20 @@ struct ChildRunner::Impl {
     job.Reset();
     output.Reset();
     input.Reset();
+  }
+
+  // Whatever the tool started is gone too once the job holds no process.
+  void WaitForJobToEmpty() const {
+    if (!job) return;
+    for (DWORD waited = 0; waited < kEndWaitMs; waited += 10) {
+      JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+      if (!QueryInformationJobObject(job.Get(), JobObjectBasicAccountingInformation, &info,
+                                     sizeof info, nullptr) ||
+          info.ActiveProcesses == 0) {
+        return;
+      }
+      Sleep(10);
+    }
   }
 
   DWORD BytesWaiting() const {
@@ -159,6 +176,7 @@ bool ChildRunner::StartChild(const ToolCommand& command) {
   }
 
   impl_->started = true;
+  impl_->terminated = false;
   impl_->process = std::move(process);
   impl_->job = std::move(job);
   impl_->output = std::move(output.read_end);
@@ -173,7 +191,28 @@ bool ChildRunner::ChildStillActive() {
 
 bool ChildRunner::ChildHasEnded() { return impl_->started && !ChildStillActive(); }
 
-void ChildRunner::TerminateChild() { impl_->EndTool(); }
+void ChildRunner::TerminateChild() {
+  if (ChildStillActive()) impl_->terminated = true;
+  impl_->EndTool();
+}
+
+void ChildRunner::EndChildAndWait() {
+  if (!ChildStillActive()) return;
+  impl_->terminated = true;
+  if (impl_->EndTool()) WaitForSingleObject(impl_->process.Get(), kEndWaitMs);
+  impl_->WaitForJobToEmpty();
+}
+
+std::optional<int> ChildRunner::ChildExitStatus() {
+  DWORD code = 0;
+  if (!impl_->process || ChildStillActive() || impl_->terminated ||
+      !GetExitCodeProcess(impl_->process.Get(), &code)) {
+    return std::nullopt;
+  }
+  return static_cast<int>(code);
+}
+
+bool ChildRunner::ChildOutputWaiting() { return impl_->BytesWaiting() > 0; }
 
 std::string ChildRunner::ReadChildOutput() {
   std::string text;

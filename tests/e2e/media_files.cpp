@@ -41,7 +41,8 @@ ProbedStream StreamFrom(const Fields& fields) {
 
 }  // namespace
 
-void WriteRealMediaClip(const std::string& path) {
+void WriteRealMediaClip(const std::string& path, int seconds) {
+  const std::string duration = ":duration=" + std::to_string(seconds);
   RunOrThrow({ZANDREL_FFMPEG,
               "-nostdin",
               "-v",
@@ -50,11 +51,11 @@ void WriteRealMediaClip(const std::string& path) {
               "-f",
               "lavfi",
               "-i",
-              "testsrc=size=320x240:rate=25:duration=3",
+              "testsrc=size=320x240:rate=25" + duration,
               "-f",
               "lavfi",
               "-i",
-              "sine=frequency=440:sample_rate=44100:duration=3",
+              "sine=frequency=440:sample_rate=44100" + duration,
               "-ac",
               "2",
               "-c:v",

@@ -7,7 +7,7 @@ namespace zandrel::test {
 
 // Writes a RealMedia clip of a few seconds with ffmpeg: RealVideo 2 at 320x240 and 25 fps (a
 // test pattern) and AC-3 stereo at 44100 Hz (a tone). Throws when ffmpeg fails.
-void WriteRealMediaClip(const std::string& path);
+void WriteRealMediaClip(const std::string& path, int seconds = 3);
 
 struct ProbedStream {
   std::string codec;

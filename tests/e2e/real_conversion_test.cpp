@@ -8,64 +8,17 @@
 #include <ostream>
 #include <string>
 
-#include "conversion_job.h"
-#include "fake_window.h"
 #include "file_system.h"
 #include "format_table.h"
-#include "job_driver.h"
 #include "media_files.h"
-#include "temp_directory_override.h"
-#include "tool_sandbox.h"
+#include "real_job.h"
 
 namespace zandrel::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Real tools on a few seconds of video take well under this even on a busy machine.
-constexpr int kJobTimeoutMs = 180000;
 const std::string kMp4Family = "mov,mp4,m4a,3gp,3g2,mj2";
-
-// A job of the real program: the real tools in the program's folder, accepted by the built
-// signatures, over a RealMedia clip generated for the test.
-class RealJob {
- public:
-  RealJob() : job(window, ZANDREL_PROGRAM_FOLDER), driver(window, job) {
-    window.output = out.Path();
-    // The highest position the bar reached in each step, the verdict's own left out.
-    window.onPendingMessages = [this] {
-      if (!window.boxes.empty()) return;
-      int& highest = highestProgress[job.Fields().FStep];
-      highest = std::max(highest, window.progress);
-    };
-  }
-  ~RealJob() { job.FormDestroy(); }
-
-  std::string Clip(const std::string& name) const {
-    const std::string path = media.Path() + name;
-    WriteRealMediaClip(path);
-    return path;
-  }
-
-  void Convert(const std::string& source, int format) {
-    window.source = source;
-    window.format = format;
-    driver.Click();
-    ASSERT_TRUE(driver.RunUntilIdle(kJobTimeoutMs)) << "the job did not end";
-    ASSERT_TRUE(driver.unhandledErrors.empty()) << driver.unhandledErrors.front();
-  }
-
-  std::string Verdict() const { return window.boxes.size() == 1 ? window.boxes[0].text : ""; }
-
-  TempFolder media;
-  TempFolder out;
-  TempFolder temp;
-  TempDirectoryOverride tempOverride{temp.Path()};
-  FakeWindow window;
-  ConversionJob job;
-  JobDriver driver;
-  std::map<int, int> highestProgress;
-};
 
 struct ExpectedStream {
   const char* codec;
@@ -157,37 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                    Audio("aac", 8000, 1)},
         FormatCase{11, "clip.rm", "mp3", std::nullopt, Audio("mp3")}),
     Name);
-
-struct BadSourceCase {
-  const char* name;
-  int format;
-  bool truncated;  // else: not a video at all
-};
-
-TEST(RealConversionFailureTest, ASourceThatDoesNotDecodeLeavesNothingAndSaysSo) {
-  const BadSourceCase cases[] = {
-      {"truncated, one step", 0, true},
-      {"truncated, two steps", 9, true},
-      {"not a video, one step", 4, false},
-      {"not a video, two steps", 11, false},
-  };
-  for (const BadSourceCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    RealJob job;
-    std::string source = job.media.Path() + "broken.rmvb";
-    if (c.truncated) {
-      // The headers and the start of the first packet: no frame can be decoded.
-      fs::resize_file(job.Clip("broken.rmvb"), 1024);
-    } else {
-      source = job.media.Write("broken.rmvb", "Some notes, not a video.\n");
-    }
-    job.Convert(source, c.format);
-
-    EXPECT_EQ(job.Verdict(), "Can't codec \"" + source + "\".");
-    EXPECT_TRUE(fs::is_empty(job.out.Path()));
-    EXPECT_TRUE(fs::is_empty(job.temp.Path()));
-  }
-}
 
 }  // namespace
 }  // namespace zandrel::test

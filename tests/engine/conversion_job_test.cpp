@@ -183,7 +183,7 @@ TEST_F(JobFlowTest, ToolsThatLeaveNoUsableFileEndInTheFailureVerdict) {
     t.window.format = c.format;
     t.Convert();
     ASSERT_EQ(t.window.boxes.size(), 1u) << c.name;
-    EXPECT_EQ(t.window.boxes[0].text, "Can't codec \"" + t.source + "\".") << c.name;
+    EXPECT_EQ(FirstLine(t.window.boxes[0].text), "Can't codec \"" + t.source + "\".") << c.name;
     EXPECT_EQ(t.window.boxes[0].caption, "ERROR") << c.name;
     EXPECT_EQ(t.sandbox.CallCount(kKestrune), 1) << c.name << ": the transcoder must not run";
     EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name << ": empty output left";
@@ -212,16 +212,30 @@ TEST_F(JobFlowTest, ProbedBitrateReachesTheMpeg1Transcoder) {
   EXPECT_NE(std::find(argv.begin(), argv.end(), "512k"), argv.end());
 }
 
-TEST_F(JobFlowTest, ATickThatReadsTextNeverEndsTheStep) {
+TEST_F(JobFlowTest, AnEndedToolsLastWordsAreParsedInTheTickThatEndsItsStep) {
   Script(kKestrune, kProbeScript);
   Script(kQuorvex, "hang\n");
   driver.Click();
   ASSERT_TRUE(WaitUntil([] { return !ZombieChildren().empty(); }));  // the probe has exited
   driver.Tick();
-  EXPECT_EQ(job.Fields().FStep, stProbe);
   EXPECT_EQ(job.Fields().FDuration, 10u);
-  driver.Tick();
   EXPECT_EQ(job.Fields().FStep, stEncode);
+}
+
+TEST_F(JobFlowTest, ATickThatReadsARunningToolsTextDoesNotEndTheStep) {
+  Script(kKestrune, "print Input #0\\n\nsleep 400\n" + std::string(kProbeScript));
+  Script(kQuorvex, "hang\n");
+  driver.Click();
+  ASSERT_TRUE(WaitUntil([&] {
+    driver.Tick();
+    return !job.Fields().FProbeLog.empty();
+  }));
+  EXPECT_EQ(job.Fields().FStep, stProbe) << "the step ended while its tool still ran";
+  ASSERT_TRUE(WaitUntil([&] {
+    driver.Tick();
+    return job.Fields().FStep == stEncode;
+  }));
+  EXPECT_EQ(job.Fields().FDuration, 10u) << "the probe's last words were lost";
 }
 
 TEST_F(JobFlowTest, LateTicksAndTicksDuringMessagesChangeNothing) {
@@ -271,7 +285,7 @@ TEST_F(JobFlowTest, SourceThatVanishesBeforeTheEncodeStepFailsTheJob) {
   Convert();
   EXPECT_EQ(sandbox.CallCount(kQuorvex), 0);
   ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Can't codec \"" + source + "\".");
+  EXPECT_EQ(FirstLine(window.boxes[0].text), "Can't codec \"" + source + "\".");
 }
 
 // A file that exists but cannot be opened for measuring ends the job once, cleanly.

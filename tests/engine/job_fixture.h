@@ -26,6 +26,9 @@ inline constexpr const char* kTranscodeScript =
     "print frame=  120 fps=0.0 q=2.0 size=  1kB time=00:00:05.00 bitrate= 100.0kbits/s\\r\n"
     "write last 2000\n";
 
+// A message's first line: a failure verdict's second line gives the reason.
+inline std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 // A job over the fake tools in a temporary program folder, a source clip, an output folder and
 // a temporary folder of its own for intermediate files.
 class JobTest : public ::testing::Test {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "file_system.h"
 #include "job_fixture.h"
 
 namespace zandrel::test {
@@ -7,22 +10,80 @@ namespace {
 
 using JobLifetimeTest = JobTest;
 
-TEST_F(JobLifetimeTest, WindowDestroyedMidJobEndsTheToolWhatItStartedAndTheIntermediateFile) {
-  Script(kKestrune, kProbeScript);
-  Script(kQuorvex, "write after:-o 100\nspawn\nhang\n");
-  window.format = 9;
-  driver.Click();
-  ASSERT_TRUE(WaitUntil([&] {
-    driver.Tick();
-    return sandbox.SpawnedChild(kQuorvex, 1).has_value();
+// Starts a two-step job whose encoder writes part of the intermediate file, starts a process of
+// its own and hangs; returns that process.
+pid_t StartHangingEncode(JobTest& t, const char* encoderScript) {
+  t.Script(kKestrune, kProbeScript);
+  t.Script(kQuorvex, encoderScript);
+  t.driver.Click();
+  pid_t grandchild = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    t.driver.Tick();
+    const auto spawned = t.sandbox.SpawnedChild(kQuorvex, 1);
+    if (spawned) grandchild = *spawned;
+    return spawned.has_value();
   }));
-  const pid_t grandchild = *sandbox.SpawnedChild(kQuorvex, 1);
-  EXPECT_FALSE(TempFolderIsEmpty());
+  return grandchild;
+}
 
-  job.FormDestroy();
-  EXPECT_TRUE(TempFolderIsEmpty());
+TEST_F(JobLifetimeTest, WindowDestroyedMidJobEndsTheToolWhatItStartedAndItsFiles) {
+  const struct {
+    const char* name;
+    int format;
+  } cases[] = {{"two-step: intermediate file", 9}, {"one-step: partial output", 0}};
+  for (const auto& c : cases) {
+    FreshJob t;
+    t.window.format = c.format;
+    const auto grandchild = StartHangingEncode(t, "write after:-o 100\nspawn\nhang\n");
+    EXPECT_FALSE(t.TempFolderIsEmpty() && std::filesystem::is_empty(t.out.Path())) << c.name;
+
+    t.job.FormDestroy();
+    EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
+    EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name;
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); })) << c.name;
+    EXPECT_TRUE(t.window.boxes.empty()) << c.name;
+  }
+}
+
+TEST_F(JobLifetimeTest, StopEndsTheToolsDeletesTheirFilesAndShowsNoVerdict) {
+  window.format = 0;
+  const auto grandchild = StartHangingEncode(*this, "write after:-o 100\nspawn\nhang\n");
+  ASSERT_FALSE(std::filesystem::is_empty(out.Path()));
+  ASSERT_TRUE(job.Running());
+
+  job.Stop();
+  EXPECT_FALSE(job.Running());
+  EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
   EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }));
+  EXPECT_TRUE(window.controlsEnabled);
+  EXPECT_FALSE(window.timerEnabled);
+  EXPECT_EQ(window.progressCaption, "Progress: stopped");
+  EXPECT_EQ(window.progress, 0);
+  driver.Tick();
   EXPECT_TRUE(window.boxes.empty());
+  EXPECT_EQ(job.Fields().FTempFile, "");
+}
+
+TEST_F(JobLifetimeTest, StopDuringTheTicksOwnMessagesEndsTheTickQuietly) {
+  ScriptSuccessfulTools();
+  Script(kQuorvex, "print Pos: 1.0s 24f ( 5%) 24fps\\r\nhang\n");
+  window.onPendingMessages = [&] {
+    if (window.progress == 5) job.Stop();
+  };
+  driver.Click();
+  EXPECT_TRUE(driver.RunUntilIdle());
+  EXPECT_TRUE(window.boxes.empty());
+  EXPECT_TRUE(driver.unhandledErrors.empty());
+  EXPECT_EQ(window.progressCaption, "Progress: stopped");
+}
+
+TEST_F(JobLifetimeTest, StopWithoutARunningJobChangesNothing) {
+  ScriptSuccessfulTools();
+  Convert();
+  const std::string output = OutputPath("clip.mp4");
+  job.Stop();
+  EXPECT_TRUE(FileExists(output));
+  EXPECT_EQ(window.progressCaption, "Progress");
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(JobProcessTest, RelativePathsThatBeginWithADashAreNotTakenForOptions) {
 
 TEST_F(JobProcessTest, FloodsAndNulBytesDoNotDerailTheJob) {
   Script(kKestrune, "print \\0\\0\\0\nflood 1048576\n" + std::string(kProbeScript));
-  Script(kQuorvex, "print 24f ( 7%) \\0ignored 48f ( 9%) \\n\nflood 1048576\nwrite after:-o 10\n");
+  Script(kQuorvex, "print Pos: 1s 24f ( 7%) \\0ignored 48f ( 9%) \\n\nflood 1048576\nwrite after:-o 10\n");
   Convert();
   EXPECT_EQ(job.Fields().FDuration, 10u);
   EXPECT_NE(std::find(window.progressHistory.begin(), window.progressHistory.end(), 7),

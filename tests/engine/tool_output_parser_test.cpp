@@ -107,8 +107,31 @@ TEST_F(ParseToolOutputTest, EncodeProgressTakesTheFirstReportInAChunk) {
 
 TEST_F(ParseToolOutputTest, EncodeProgressOutsideOneToHundredIsIgnored) {
   job.FStep = stEncode;
-  for (const char* report : {"0f ( 0%) ", "9f (101%) ", "9f (x%) ", "9f (50%)"}) Parse(report);
+  for (const char* report : {"Pos: 0f ( 0%) ", "Pos: 9f (101%) ", "Pos: 9f (x%) ", "Pos: 9f (50%)"}) {
+    Parse(report);
+  }
   EXPECT_TRUE(window.progressHistory.empty());
+}
+
+TEST_F(ParseToolOutputTest, FileNamesInTheEncodersLogNeverMoveTheBar) {
+  const struct {
+    const char* name;
+    std::string chunk;
+    std::vector<int> positions;
+  } cases[] = {
+      {"name with \"f (\" before a status line",
+       "Input #0, rm, from 'file:/v/Half (1).rm':\nPos:   1.0s     24f (12%)  12fps\r", {12}},
+      {"name holding a whole report", "Opening 'file:/v/f (7%) x.rm'\n", {}},
+      {"report-like name after the status line",
+       "Pos:   2.0s     48f (20%)  12fps\r\nOutput #0 to 'file:/o/f (90%) .mp4'\n", {20}},
+      {"status line at the chunk's end", "log\n  Pos: 3.0s 72f (30%) ", {30}},
+  };
+  for (const auto& c : cases) {
+    FakeWindow fresh;
+    job.FStep = stEncode;
+    ParseToolOutput(c.chunk, job, fresh);
+    EXPECT_EQ(fresh.progressHistory, c.positions) << c.name;
+  }
 }
 
 struct TranscodeCase {

@@ -4,8 +4,10 @@
 //                    signal) and write its pid to P.N.child; the script goes on at once
 //   fds              print this process's open descriptors as "FD=TARGET" words, lowest first,
 //                    separated by spaces and ended by '\n' (the one used to list them left out)
+//   raise SIGNAL     send itself the signal numbered SIGNAL
 
 #include <dirent.h>
+#include <signal.h>
 #include <limits.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -92,6 +94,8 @@ bool RunPlatformCommand(const Run& run, std::string_view command, std::string_vi
     Spawn(run);
   } else if (command == "fds") {
     ListDescriptors();
+  } else if (command == "raise") {
+    raise(static_cast<int>(ParseNumber(operand)));
   } else {
     return false;
   }

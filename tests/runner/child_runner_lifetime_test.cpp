@@ -100,3 +100,46 @@ TEST_F(ChildRunnerLifetimeTest, ReleasingARunningToolEndsItAndWhatItStarted) {
 
 }  // namespace
 }  // namespace zandrel
+
+namespace zandrel {
+namespace {
+
+using test::WaitUntil;
+
+TEST_F(ChildRunnerLifetimeTest, ExitStatusIsKnownOnlyForAToolThatEndedByItself) {
+  ChildRunner runner;
+  EXPECT_EQ(runner.ChildExitStatus(), std::nullopt) << "before any start";
+  for (const int code : {0, 3}) {
+    sandbox_.SetScript(kQuorvex, "exit " + std::to_string(code) + "\n");
+    ASSERT_TRUE(Start(runner));
+    ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+    EXPECT_EQ(runner.ChildExitStatus(), code);
+    runner.TerminateChild();  // on an ended child, as the job does: the status stays
+    EXPECT_EQ(runner.ChildExitStatus(), code);
+  }
+
+  sandbox_.SetScript(kQuorvex, "hang\n");
+  ASSERT_TRUE(Start(runner));
+  EXPECT_EQ(runner.ChildExitStatus(), std::nullopt) << "while it runs";
+  runner.TerminateChild();
+  ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+  EXPECT_EQ(runner.ChildExitStatus(), std::nullopt) << "ended by us";
+
+  ASSERT_TRUE(Start(runner));
+  runner.EndChildAndWait();
+  EXPECT_TRUE(runner.ChildHasEnded()) << "gone once the wait returns";
+  EXPECT_EQ(runner.ChildExitStatus(), std::nullopt);
+}
+
+#ifndef _WIN32
+TEST_F(ChildRunnerLifetimeTest, AToolEndedByASignalHasNoExitStatus) {
+  sandbox_.SetScript(kQuorvex, "raise 15\n");
+  ChildRunner runner;
+  ASSERT_TRUE(Start(runner));
+  ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+  EXPECT_EQ(runner.ChildExitStatus(), std::nullopt);
+}
+#endif
+
+}  // namespace
+}  // namespace zandrel

@@ -310,7 +310,8 @@ void RMVBFormTest::failedJobShowsTheFailureVerdict() {
 
   QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
   QCOMPARE(watcher->boxes[0].text,
-           QStringLiteral("Can't codec \"%1\".").arg(QString::fromStdString(source)));
+           QStringLiteral("Can't codec \"%1\".\nThe details show the tools' last messages.")
+               .arg(QString::fromStdString(source)));
   QCOMPARE(watcher->boxes[0].title, QStringLiteral("ERROR"));
   QCOMPARE(watcher->boxes[0].icon, QMessageBox::Critical);
   QTRY_VERIFY(Idle());

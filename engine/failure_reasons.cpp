@@ -1,0 +1,67 @@
+#include "failure_reasons.h"
+
+#include <array>
+#include <string_view>
+
+namespace zandrel {
+namespace {
+
+struct CausePattern {
+  FailureCause cause;
+  std::string_view text;  // found anywhere in a line, as written
+};
+
+// What the tools print, on Linux and on Windows (whose C library words errors the same way).
+constexpr std::array kPatterns{
+    CausePattern{FailureCause::kNoVideo, "Video stream is mandatory!"},
+    CausePattern{FailureCause::kNoVideo, "matches no streams"},
+    CausePattern{FailureCause::kDiskFull, "No space left on device"},
+    CausePattern{FailureCause::kDiskFull, "Disk quota exceeded"},
+    CausePattern{FailureCause::kFolderNotWritable, "Read-only file system"},
+    CausePattern{FailureCause::kFolderNotWritable, "Permission denied"},
+    CausePattern{FailureCause::kNameTooLong, "File name too long"},
+    CausePattern{FailureCause::kDamagedSource, "Invalid data found when processing input"},
+    CausePattern{FailureCause::kDamagedSource, "Impossibly sized packet"},
+    CausePattern{FailureCause::kDamagedSource, "Failed to read"},
+    CausePattern{FailureCause::kDamagedSource, "End of file"},
+    CausePattern{FailureCause::kDamagedSource, "Packet corrupt"},
+    CausePattern{FailureCause::kDamagedSource, "corrupt decoded frame"},
+    // The encoder's own last word when a source with video gave it no frame to encode.
+    CausePattern{FailureCause::kDamagedSource, "no video frame was encoded"},
+};
+
+}  // namespace
+
+std::optional<FailureCause> CauseShownBy(const std::string& line, const std::string& source) {
+  for (const CausePattern& pattern : kPatterns) {
+    if (line.find(pattern.text) == std::string::npos) continue;
+    if (pattern.cause == FailureCause::kFolderNotWritable && !source.empty() &&
+        line.find(source) != std::string::npos) {
+      continue;  // the source could not be read: not the folder's fault
+    }
+    return pattern.cause;
+  }
+  return std::nullopt;
+}
+
+std::string CauseText(FailureCause cause) {
+  switch (cause) {
+    case FailureCause::kToolStopped:
+      return "The conversion tool stopped unexpectedly.";
+    case FailureCause::kNoVideo:
+      return "The source has no video; only \"MP3 (Only Audio)\" can be made from it.";
+    case FailureCause::kDiskFull:
+      return "The output folder's disk is full.";
+    case FailureCause::kFolderNotWritable:
+      return "The output folder cannot be written to.";
+    case FailureCause::kNameTooLong:
+      return "The output file's name is too long.";
+    case FailureCause::kDamagedSource:
+      return "The source is damaged or is not a RealMedia file.";
+    case FailureCause::kUnknown:
+      break;
+  }
+  return "The details show the tools' last messages.";
+}
+
+}  // namespace zandrel

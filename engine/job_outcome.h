@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zandrel {
+
+// How one conversion ended, as the window, a queue of files or the console reports it.
+struct JobOutcome {
+  std::string source;
+  std::string output;
+  bool succeeded = false;
+  // Why it failed, in plain words; empty on success.
+  std::string reason;
+  // The tools' last lines of output, oldest first; what a user or a bug report needs.
+  std::vector<std::string> toolOutputTail;
+};
+
+}  // namespace zandrel

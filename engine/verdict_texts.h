@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "job_outcome.h"
+
+namespace zandrel {
+
+inline constexpr const char* kErrorCaption = "ERROR";
+inline constexpr const char* kInformationCaption = "INFORMATION";
+
+std::string Quoted(const std::string& text);
+// "Success saving as ..." or "Can't codec ..." with the reason on a second line.
+std::string VerdictText(const JobOutcome& outcome);
+
+}  // namespace zandrel
