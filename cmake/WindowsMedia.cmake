@@ -8,8 +8,9 @@ endif()
 
 set(ZANDREL_WINDOWS_FFMPEG ${ZANDREL_WINDOWS_MEDIA_PREFIX}/bin/ffmpeg.exe)
 if(NOT EXISTS ${ZANDREL_WINDOWS_FFMPEG})
-  message(FATAL_ERROR "No ffmpeg.exe in ZANDREL_WINDOWS_MEDIA_PREFIX "
-                      "(${ZANDREL_WINDOWS_MEDIA_PREFIX}): build it with scripts/build-windows-media.sh")
+  message(FATAL_ERROR "No ffmpeg.exe in ZANDREL_WINDOWS_MEDIA_PREFIX"
+                      " (${ZANDREL_WINDOWS_MEDIA_PREFIX}):"
+                      " build it with scripts/build-windows-media.sh")
 endif()
 
 # Copied beside the program and its tools whenever the media build changes.

@@ -6,8 +6,8 @@
 #   build-windows-media.sh i686|x86_64
 #
 # The result is cached outside the clone (ZANDREL_MEDIA_CACHE, by default
-# ~/.cache/zandrel/windows-media), one folder per versions, architecture and build options, so a
-# second run only finds it. The last line on stdout is that folder: bin/ffmpeg.exe, lib/*.a,
+# ~/.cache/zandrel/windows-media), one folder per versions, architecture, compiler and recipe,
+# so a second run only finds it. The last line on stdout is that folder: bin/ffmpeg.exe, lib/*.a,
 # include/ and the licence texts under share/licenses/. Everything else goes to stderr, the
 # compilers' output to a log.
 set -euo pipefail
@@ -70,7 +70,8 @@ ffmpeg_options=(
   --enable-protocol=file,pipe
   # The RealMedia sources and the encoder's intermediate AVI file.
   --enable-demuxer=rm,avi
-  --enable-decoder=rv10,rv20,rv30,rv40,cook,ac3,sipr,atrac3,ra_144,ra_288,aac,mp3,mp3float,mpeg4
+  --enable-decoder=rv10,rv20,rv30,rv40,cook,ac3,sipr,atrac3,ra_144,ra_288,ralf,aac
+  --enable-decoder=mp3,mp3float,mpeg4
   --enable-parser=rv30,rv40,cook,sipr,ac3,aac,mpegaudio,mpeg4video
   --enable-encoder=mpeg4,libx264,libmp3lame,wmv2,wmav2,flv,mpeg1video,mp2,aac,h263
   # MPEG-1 system streams are "mpeg1system", 3GP is "tgp".
