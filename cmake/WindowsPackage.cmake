@@ -1,5 +1,5 @@
-# The Windows package: a zip of the program's folder, zandrel.exe with its two tools and
-# ffmpeg.exe, a read-me and the licence texts of all it holds. Built by the target
+# The Windows package: a zip of the program's folder, zandrel.exe and zandrel-convert.exe with
+# the two tools and ffmpeg.exe, a read-me and the licence texts of all it holds. Built by the target
 # zandrel_package, which fails with the reason when a part is not built.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(ZANDREL_PACKAGE_NAME zandrel-${PROJECT_VERSION}-win64)
@@ -49,6 +49,7 @@ add_custom_command(
     -DFOLDER=${ZANDREL_PACKAGE_NAME}
     -DSTAGING=${CMAKE_BINARY_DIR}/package
     -DPROGRAM=$<TARGET_FILE:zandrel>
+    -DCONSOLE_PROGRAM=$<TARGET_FILE:zandrel-convert>
     -DENCODER=$<TARGET_FILE:quorvex>
     -DTRANSCODER=$<TARGET_FILE:kestrune>
     -DFFMPEG=${ZANDREL_PROGRAM_DIR}/ffmpeg.exe
@@ -58,7 +59,7 @@ add_custom_command(
     -DGCC_LICENCE=${gcc_licence}
     -DPROGRAM_LICENCE=${PROJECT_SOURCE_DIR}/LICENSE
     -P ${CMAKE_CURRENT_LIST_DIR}/make_windows_package.cmake
-  DEPENDS zandrel quorvex kestrune ${ZANDREL_PROGRAM_DIR}/ffmpeg.exe ${readme}
+  DEPENDS zandrel zandrel-convert quorvex kestrune ${ZANDREL_PROGRAM_DIR}/ffmpeg.exe ${readme}
     ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/make_windows_package.cmake
   COMMENT "Packing ${ZANDREL_PACKAGE_NAME}.zip"
   VERBATIM)

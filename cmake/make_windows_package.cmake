@@ -13,6 +13,7 @@ function(copy from to)
 endfunction()
 
 copy(${PROGRAM} ${root}/zandrel.exe)
+copy(${CONSOLE_PROGRAM} ${root}/zandrel-convert.exe)
 copy(${ENCODER} ${root}/quorvex.dll)
 copy(${TRANSCODER} ${root}/kestrune.dll)
 copy(${FFMPEG} ${root}/ffmpeg.exe)

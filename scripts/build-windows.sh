@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the shipped Windows program for 32-bit Windows (i686) and packs it: zandrel.exe (one
-# file, the run-times and zlib linked in), its two tools and ffmpeg.exe in
-# build-windows-i686/program/, and the zip a Windows user unpacks, build-windows-i686/zandrel-*.zip.
+# Builds the shipped Windows programs for 32-bit Windows (i686) and packs them: zandrel.exe, the
+# window, and zandrel-convert.exe, the console program (each one file with the run-times linked
+# in), the two tools and ffmpeg.exe in build-windows-i686/program/, and the zip a Windows user
+# unpacks, build-windows-i686/zandrel-*-win32.zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-windows-deps.sh

@@ -7,6 +7,10 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev locales)
 packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine)
 # The two tools run over FFmpeg, and the end-to-end tests make and probe clips with it.
 packages+=(ffmpeg)
+# The test that ends the built program by signals runs it under Xvfb and clicks Convert there.
+packages+=(xvfb xauth xdotool)
+# The console program: its arguments and its JSON lines.
+packages+=(libcli11-dev nlohmann-json3-dev)
 
 source "$(dirname "$0")/apt-packages.sh"
 install_missing_packages "${packages[@]}"
