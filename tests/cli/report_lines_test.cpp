@@ -14,21 +14,21 @@ TEST(JsonLinesTest, EachEndedFileIsOneLineOfJsonWithEveryField) {
     nlohmann::json expected;
   };
   const Case cases[] = {
-      {{"/v/a.rmvb", "/v/a.mov", FileStatus::kConverted, "", 12.34},
+      {{"/v/a.rmvb", "/v/a.mov", FileStatus::kConverted, "", 12.34, {}},
        {{"source", "/v/a.rmvb"},
         {"output", "/v/a.mov"},
         {"format", "mov"},
         {"status", "converted"},
         {"reason", nullptr},
         {"seconds", 12.3}}},
-      {{"/v/\"b\".rm", "", FileStatus::kFailed, "Can't codec \"/v/\"b\".rm\".\nNo video.", 0.96},
+      {{"/v/\"b\".rm", "", FileStatus::kFailed, "Can't codec \"/v/\"b\".rm\".\nNo video.", 0.96, {}},
        {{"source", "/v/\"b\".rm"},
         {"output", nullptr},
         {"format", "mov"},
         {"status", "failed"},
         {"reason", "Can't codec \"/v/\"b\".rm\".\nNo video."},
         {"seconds", 1.0}}},
-      {{"c.rm", "", FileStatus::kStopped, "Stopped before the end.", 3},
+      {{"c.rm", "", FileStatus::kStopped, "Stopped before the end.", 3, {}},
        {{"source", "c.rm"},
         {"output", nullptr},
         {"format", "mov"},
@@ -44,7 +44,7 @@ TEST(JsonLinesTest, EachEndedFileIsOneLineOfJsonWithEveryField) {
 }
 
 TEST(JsonLinesTest, ANameThatIsNotUtf8StillGivesJson) {
-  FileResult result{"/v/caf\xE9.rm", "", FileStatus::kFailed, "Can't codec \"/v/caf\xE9.rm\".", 1};
+  FileResult result{"/v/caf\xE9.rm", "", FileStatus::kFailed, "Can't codec \"/v/caf\xE9.rm\".", 1, {}};
   const nlohmann::json parsed = nlohmann::json::parse(JsonLine(result, 0));
   EXPECT_EQ(parsed["source"], "/v/caf\xEF\xBF\xBD.rm");
 }
