@@ -16,9 +16,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
 fi
 
+media=$(bash scripts/build-windows-media.sh x86_64 | tail -n 1)
 cmake -S . -B build-windows-x86_64 -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DZANDREL_WINDOWS_MEDIA_PREFIX=$media" \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;wine"
 cmake --build build-windows-x86_64 -j "$(nproc)"
 status=0
