@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> ffmpegArguments;
   try {
     line = ParseMencoderLine(std::vector<std::string>(argv + 1, argv + argc));
-    ffmpegArguments = FfmpegArguments(line);
+    ffmpegArguments = FfmpegArguments(EncodeSettingsFor(line));
   } catch (const OptionError& error) {
     return Fail(error.what());
   }
