@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bounded_queue.h"
+#include "libav.h"
+
+namespace zandrel::quorvex {
+
+using PacketQueue = BoundedQueue<PacketPtr>;
+
+// The source file, opened and probed, and the streams of it that are encoded: as the ffmpeg
+// program picks them, the video of the most pixels and the audio of the most channels.
+class MediaSource {
+ public:
+  // Throws EncodeFailure when the file cannot be opened or read as media.
+  explicit MediaSource(const std::string& path);
+
+  const std::string& Path() const { return path_; }
+  const AVFormatContext& Context() const { return *context_; }
+  // Each is null when the source has no stream of its kind.
+  AVStream* VideoStream() const { return Stream(video_); }
+  AVStream* AudioStream() const { return Stream(audio_); }
+  // The source's length, 0 when unknown.
+  double DurationSeconds() const;
+
+  // Reads the source to its end, handing the packets of the picked streams to their queues
+  // (a null queue: the stream is not read) with their times shifted so that the source starts
+  // at 0, then closes both queues. A read error is reported and taken for the end, as the
+  // ffmpeg program does. Returns early once a queue is aborted.
+  void Demux(PacketQueue* video, PacketQueue* audio);
+
+ private:
+  struct CloseInput {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+  };
+
+  AVStream* Stream(int index) const { return index < 0 ? nullptr : context_->streams[index]; }
+
+  std::string path_;
+  std::unique_ptr<AVFormatContext, CloseInput> context_;
+  int video_ = -1;
+  int audio_ = -1;
+  int64_t startOffset_ = 0;  // in AV_TIME_BASE units, added to every time read
+};
+
+}  // namespace zandrel::quorvex
