@@ -197,11 +197,18 @@ ProgressReport OutputFile::Progress(const std::atomic<long long>& videoFrames,
   const double elapsed =
       static_cast<double>(av_gettime_relative() - startedMicroseconds_) / AV_TIME_BASE;
   report.fps = elapsed > 1 ? static_cast<double>(report.frames) / elapsed : 0;
+  // How far the video has come, as MEncoder counts, else the audio: the audio's encoder runs
+  // ahead of the video's.
+  const bool hasVideo = std::any_of(
+      context_->streams, context_->streams + context_->nb_streams,
+      [](const AVStream* stream) { return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO; });
   int64_t end = 0;
   for (unsigned i = 0; i < context_->nb_streams; ++i) {
-    const int64_t streamEnd = av_stream_get_end_pts(context_->streams[i]);
+    const AVStream& stream = *context_->streams[i];
+    const int64_t streamEnd = av_stream_get_end_pts(&stream);
     if (streamEnd == AV_NOPTS_VALUE) continue;
-    end = std::max(end, av_rescale_q(streamEnd, context_->streams[i]->time_base, AV_TIME_BASE_Q));
+    if (hasVideo && stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+    end = std::max(end, av_rescale_q(streamEnd, stream.time_base, AV_TIME_BASE_Q));
   }
   report.seconds = static_cast<double>(end) / AV_TIME_BASE;
   int64_t size = avio_size(context_->pb);
