@@ -129,18 +129,20 @@ void ConversionJob::TimerTimer() {
 void ConversionJob::Tick() {
   window_.ProcessMessages();
   if (!running_) return;  // stopped meanwhile
+  // Asked before the read: a tool that had ended then has written all it ever will.
+  const bool ended = runner_.ChildHasEnded();
   const std::string chunk = runner_.ReadChildOutput();
-  toolOutput_.Add(chunk);
-  // A step ends only in a tick that read nothing, so a tool's last words are always parsed.
-  if (chunk.empty()) {
-    if (runner_.ChildHasEnded()) EndStep();
-    return;
+  if (!chunk.empty()) {
+    toolOutput_.Add(chunk);
+    if (window_.EncodeButtonEnabled()) {
+      window_.SetControlsEnabled(false);
+      window_.ProcessMessages();
+    }
+    if (!window_.EncodeButtonEnabled()) ParseToolOutput(chunk, job_, window_);
+    if (!running_) return;
   }
-  if (window_.EncodeButtonEnabled()) {
-    window_.SetControlsEnabled(false);
-    window_.ProcessMessages();
-  }
-  if (!window_.EncodeButtonEnabled()) ParseToolOutput(chunk, job_, window_);
+  // The step ends in the tick that finds its tool ended and its last words read and parsed.
+  if (ended && !runner_.ChildOutputWaiting()) EndStep();
 }
 
 void ConversionJob::EndStep() {

@@ -43,6 +43,8 @@ class ChildRunner {
   // and returns the text of every chunk read, in order; empty when nothing was waiting. Never
   // reads from an empty pipe. Each chunk's text ends at its first NUL byte.
   std::string ReadChildOutput();
+  // The child's pipe holds output not yet read.
+  bool ChildOutputWaiting();
 
  private:
   struct Impl;

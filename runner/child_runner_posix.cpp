@@ -116,6 +116,8 @@ std::optional<int> ChildRunner::ChildExitStatus() {
   return impl_->exit_status;
 }
 
+bool ChildRunner::ChildOutputWaiting() { return impl_->BytesWaiting() > 0; }
+
 std::string ChildRunner::ReadChildOutput() {
   std::string text;
   std::array<char, kReadChunkSize> chunk;

@@ -212,6 +212,8 @@ std::optional<int> ChildRunner::ChildExitStatus() {
   return static_cast<int>(code);
 }
 
+bool ChildRunner::ChildOutputWaiting() { return impl_->BytesWaiting() > 0; }
+
 std::string ChildRunner::ReadChildOutput() {
   std::string text;
   std::array<char, kReadChunkSize> chunk;

@@ -212,16 +212,30 @@ TEST_F(JobFlowTest, ProbedBitrateReachesTheMpeg1Transcoder) {
   EXPECT_NE(std::find(argv.begin(), argv.end(), "512k"), argv.end());
 }
 
-TEST_F(JobFlowTest, ATickThatReadsTextNeverEndsTheStep) {
+TEST_F(JobFlowTest, AnEndedToolsLastWordsAreParsedInTheTickThatEndsItsStep) {
   Script(kKestrune, kProbeScript);
   Script(kQuorvex, "hang\n");
   driver.Click();
   ASSERT_TRUE(WaitUntil([] { return !ZombieChildren().empty(); }));  // the probe has exited
   driver.Tick();
-  EXPECT_EQ(job.Fields().FStep, stProbe);
   EXPECT_EQ(job.Fields().FDuration, 10u);
-  driver.Tick();
   EXPECT_EQ(job.Fields().FStep, stEncode);
+}
+
+TEST_F(JobFlowTest, ATickThatReadsARunningToolsTextDoesNotEndTheStep) {
+  Script(kKestrune, "print Input #0\\n\nsleep 400\n" + std::string(kProbeScript));
+  Script(kQuorvex, "hang\n");
+  driver.Click();
+  ASSERT_TRUE(WaitUntil([&] {
+    driver.Tick();
+    return !job.Fields().FProbeLog.empty();
+  }));
+  EXPECT_EQ(job.Fields().FStep, stProbe) << "the step ended while its tool still ran";
+  ASSERT_TRUE(WaitUntil([&] {
+    driver.Tick();
+    return job.Fields().FStep == stEncode;
+  }));
+  EXPECT_EQ(job.Fields().FDuration, 10u) << "the probe's last words were lost";
 }
 
 TEST_F(JobFlowTest, LateTicksAndTicksDuringMessagesChangeNothing) {
