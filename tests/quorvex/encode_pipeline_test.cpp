@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "encode_failure.h"
@@ -35,6 +36,31 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
+struct Packet {
+  int stream = 0;
+  int64_t pts = 0;
+  int64_t dts = 0;
+  bool key = false;
+  std::string data;
+};
+
+// The file's packets as libavformat reads them.
+std::vector<Packet> Packets(const std::string& path) {
+  std::vector<Packet> packets;
+  AVFormatContext* context = nullptr;
+  if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return packets;
+  PacketPtr packet = NewPacket();
+  while (av_read_frame(context, packet.get()) >= 0) {
+    packets.push_back({packet->stream_index, packet->pts, packet->dts,
+                       (packet->flags & AV_PKT_FLAG_KEY) != 0,
+                       std::string(reinterpret_cast<const char*>(packet->data),
+                                   static_cast<std::size_t>(packet->size))});
+    av_packet_unref(packet.get());
+  }
+  avformat_close_input(&context);
+  return packets;
+}
+
 std::string Contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -47,17 +73,19 @@ void RunFfmpeg(const std::vector<std::string>& arguments) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
 }
 
-// A RealMedia clip of two seconds as the program's sources are: RealVideo 2 at 320x240 and
-// 25 fps, and AC-3 stereo at 44100 Hz; or the audio alone.
-std::string WriteClip(const TempFolder& folder, const std::string& name, bool video) {
+// A RealMedia clip as the program's sources are: RealVideo 2 at 320x240 and 25 fps, and AC-3
+// stereo at 44100 Hz; or the audio alone.
+std::string WriteClip(const TempFolder& folder, const std::string& name, bool video,
+                      int seconds = 2) {
   const std::string path = folder.Path() + name;
+  const std::string duration = ":duration=" + std::to_string(seconds);
   std::vector<std::string> arguments{"-nostdin", "-y"};
   if (video) {
     arguments.insert(arguments.end(),
-                     {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2"});
+                     {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25" + duration});
   }
   arguments.insert(arguments.end(),
-                   {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2",
+                   {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100" + duration,
                     "-ac", "2", "-c:a", "ac3"});
   if (video) arguments.insert(arguments.end(), {"-c:v", "rv20"});
   arguments.insert(arguments.end(), {"-f", "rm", "file:" + path});
@@ -151,6 +179,47 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
     EXPECT_EQ(reports_.back().bytes, static_cast<long long>(ours.size()));
     EXPECT_NEAR(sourceSeconds_, 2, 0.1);
   }
+}
+
+// An encoder without threads of its own spreads over two cores in runs of frames as long as the
+// keyframe interval (250 frames, ten seconds): each a fresh encoder's, begun with a keyframe.
+TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "runs need two cores";
+  const std::string longClip = WriteClip(out_, "long.rm", true, 12);
+  const EncodeSettings settings =
+      Settings(longClip, out_.Path() + "long.wmv",
+               "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc "
+               "-lavcopts acodec=wmav2");
+  Encode(settings);
+  EncodeSettings theirs = settings;
+  theirs.output = out_.Path() + "ffmpeg-long.wmv";
+  RunFfmpeg(FfmpegArguments(theirs));
+
+  const std::vector<Packet> ours = Packets(settings.output);
+  const std::vector<Packet> expected = Packets(theirs.output);
+  ASSERT_EQ(ours.size(), expected.size());
+  std::size_t videoBytes[2] = {0, 0};
+  bool sameVideo = true;
+  int keyframes = 0;
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    SCOPED_TRACE("packet " + std::to_string(i));
+    ASSERT_EQ(ours[i].stream, expected[i].stream);
+    EXPECT_EQ(ours[i].pts, expected[i].pts);
+    EXPECT_EQ(ours[i].dts, expected[i].dts);
+    EXPECT_EQ(ours[i].key, expected[i].key);
+    if (ours[i].stream == 0) {
+      videoBytes[0] += ours[i].data.size();
+      videoBytes[1] += expected[i].data.size();
+      sameVideo = sameVideo && ours[i].data == expected[i].data;
+      keyframes += ours[i].key;
+    } else {
+      EXPECT_TRUE(ours[i].data == expected[i].data) << "the audio differs";
+    }
+  }
+  EXPECT_EQ(keyframes, 2);
+  EXPECT_FALSE(sameVideo) << "the second run was not a fresh encoder's";
+  EXPECT_NEAR(static_cast<double>(videoBytes[0]) / static_cast<double>(videoBytes[1]), 1, 0.05)
+      << "the video is not near the bitrate it was given";
 }
 
 TEST_F(EncodePipelineTest, ASourceWithoutVideoMakesAudioAloneUnlessVideoIsRequired) {

@@ -1,14 +1,36 @@
 #include "stream_encoder.h"
 
+#include <algorithm>
+#include <thread>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 #include "encode_failure.h"
+#include "encoder_calls.h"
 
 namespace zandrel::quorvex {
 namespace {
 
 // Below this a bitrate is surely meant in kbit/s.
 constexpr int64_t kLowestLikelyBitrate = 1000;
+// The most memory that the frames of keyframe runs may take.
+constexpr int64_t kMostRunBytes = int64_t{512} << 20;
 
-std::string Kind(const AVCodec& codec) { return av_get_media_type_string(codec.type); }
+constexpr int kOwnThreads =
+    AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
+
+bool RunsPay(const AVCodecContext& encoder) {
+  if (encoder.codec_type != AVMEDIA_TYPE_VIDEO || (encoder.codec->capabilities & kOwnThreads) ||
+      std::thread::hardware_concurrency() < 2 || encoder.gop_size <= 1) {
+    return false;
+  }
+  const int frameBytes =
+      av_image_get_buffer_size(encoder.pix_fmt, encoder.width, encoder.height, 1);
+  return frameBytes > 0 &&
+         int64_t{frameBytes} * encoder.gop_size * KeyframeRuns::kEncoders <= kMostRunBytes;
+}
 
 }  // namespace
 
@@ -20,34 +42,17 @@ const AVCodec& FindEncoder(const std::string& name) {
 
 StreamEncoder::StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& stream,
                              MuxQueue& mux)
-    : codec_(codec), context_(avcodec_alloc_context3(&codec)), stream_(stream), mux_(mux) {
+    : context_(avcodec_alloc_context3(&codec)), stream_(stream), mux_(mux) {
   if (!context_) throw std::bad_alloc();
   if (formatFlags & AVFMT_GLOBALHEADER) context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 }
 
 void StreamEncoder::Open(const LibavOptions& options, const AVStream& source,
                          AVRational constantFrameRate) {
-  const std::string reason = "cannot open the " + Kind(codec_) + " encoder";
-  AVDictionary* dictionary = nullptr;
-  for (const LibavOption& option : options) {
-    av_dict_set(&dictionary, option.name.c_str(), option.value.c_str(), 0);
-  }
-  if (!av_dict_get(dictionary, "threads", nullptr, 0)) {
-    av_dict_set(&dictionary, "threads", "auto", 0);
-  }
-  const int opened = avcodec_open2(context_.get(), &codec_, &dictionary);
-  const DictionaryPtr unused(dictionary);
-  if (opened < 0) {
-    throw EncodeFailure("Error while opening encoder for output stream #0:" +
-                            std::to_string(stream_.index) +
-                            " - maybe incorrect parameters such as bit_rate, rate, width or "
-                            "height: " +
-                            ErrorText(opened),
-                        reason);
-  }
-  if (const AVDictionaryEntry* left = av_dict_get(dictionary, "", nullptr, AV_DICT_IGNORE_SUFFIX)) {
-    throw EncodeFailure(std::string("Option ") + left->key + " not found.", reason);
-  }
+  CodecContextPtr runSettings = context_->codec_type == AVMEDIA_TYPE_VIDEO
+                                    ? KeyframeRuns::CopySettings(*context_)
+                                    : nullptr;
+  OpenEncoder(*context_, options, stream_.index);
   if (context_->bit_rate && context_->bit_rate < kLowestLikelyBitrate) {
     av_log(nullptr, AV_LOG_WARNING,
            "The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s\n");
@@ -66,7 +71,12 @@ void StreamEncoder::Open(const LibavOptions& options, const AVStream& source,
     stream_.duration = av_rescale_q(source.duration, source.time_base, stream_.time_base);
   }
   av_dict_set(&stream_.metadata, "encoder",
-              (std::string(LIBAVCODEC_IDENT) + " " + codec_.name).c_str(), 0);
+              (std::string(LIBAVCODEC_IDENT) + " " + context_->codec->name).c_str(), 0);
+  if (runSettings && RunsPay(*context_)) {
+    runs_ = std::make_unique<KeyframeRuns>(std::move(runSettings), options, stream_.index,
+                                           context_->gop_size,
+                                           [this](PacketPtr packet) { return Send(std::move(packet)); });
+  }
   open_ = true;
   MuxMessage message;
   message.kind = MuxMessage::Kind::kOpened;
@@ -77,26 +87,15 @@ void StreamEncoder::Open(const LibavOptions& options, const AVStream& source,
 }
 
 bool StreamEncoder::Encode(const AVFrame* frame) {
-  const int sent = avcodec_send_frame(context_.get(), frame);
-  if (sent < 0 && !(sent == AVERROR_EOF && !frame)) {
-    throw EncodeFailure("Error submitting " + Kind(codec_) + " frame to the encoder: " +
-                            ErrorText(sent),
-                        Kind(codec_) + " encoding failed");
-  }
-  while (true) {
-    const int received = avcodec_receive_packet(context_.get(), packet_.get());
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
-    if (received < 0) {
-      throw EncodeFailure(Kind(codec_) + " encoding failed: " + ErrorText(received),
-                          Kind(codec_) + " encoding failed");
-    }
-    PacketPtr packet = NewPacket();
-    av_packet_move_ref(packet.get(), packet_.get());
-    MuxMessage message;
-    message.stream = stream_.index;
-    message.packet = std::move(packet);
-    if (!mux_.Push(std::move(message))) return false;
-  }
+  if (runs_) return frame ? runs_->Encode(*frame) : runs_->Finish();
+  return EncodeFrame(*context_, frame, [this](PacketPtr packet) { return Send(std::move(packet)); });
+}
+
+bool StreamEncoder::Send(PacketPtr packet) {
+  MuxMessage message;
+  message.stream = stream_.index;
+  message.packet = std::move(packet);
+  return mux_.Push(std::move(message));
 }
 
 bool StreamEncoder::End() {

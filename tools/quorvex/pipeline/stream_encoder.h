@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "encode_settings.h"
+#include "keyframe_runs.h"
 #include "libav.h"
 #include "mux_message.h"
 
@@ -12,7 +14,8 @@ namespace zandrel::quorvex {
 const AVCodec& FindEncoder(const std::string& name);
 
 // The encoder of one stream of the output, set up as the ffmpeg program sets it up, whose
-// packets go to the muxer.
+// packets go to the muxer. A video encoder that has no threads of its own encodes keyframe runs
+// on two cores, when there are two and the runs' frames fit in memory.
 class StreamEncoder {
  public:
   // The container's flags decide whether the codec's headers go into the container's header.
@@ -23,9 +26,9 @@ class StreamEncoder {
   const AVCodecContext& Context() const { return *context_; }
   bool IsOpen() const { return open_; }
 
-  // Opens the encoder with the options, lets libavcodec pick its threads unless they say,
-  // readies the output stream for the muxer and tells it so. A constant frame rate (num > 0)
-  // gives each packet the length of one frame. Throws EncodeFailure.
+  // Opens the encoder with the options, readies the output stream for the muxer and tells it
+  // so. A constant frame rate (num > 0) gives each packet the length of one frame. Throws
+  // EncodeFailure.
   void Open(const LibavOptions& options, const AVStream& source, AVRational constantFrameRate);
   // Encodes the frame (null: drains the encoder) and hands what comes out to the muxer. False
   // once the muxer's queue is aborted. Throws EncodeFailure.
@@ -34,12 +37,13 @@ class StreamEncoder {
   bool End();
 
  private:
-  const AVCodec& codec_;
+  bool Send(PacketPtr packet);
+
   CodecContextPtr context_;
   AVStream& stream_;
   MuxQueue& mux_;
   bool open_ = false;
-  PacketPtr packet_ = NewPacket();
+  std::unique_ptr<KeyframeRuns> runs_;
 };
 
 }  // namespace zandrel::quorvex
