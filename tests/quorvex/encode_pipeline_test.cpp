@@ -189,7 +189,7 @@ TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
   const EncodeSettings settings =
       Settings(longClip, out_.Path() + "long.wmv",
                "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc "
-               "-lavcopts acodec=wmav2");
+               "-lavcopts acodec=wmav2 -lavcopts vbitrate=100");  // a rate that binds
   Encode(settings);
   EncodeSettings theirs = settings;
   theirs.output = out_.Path() + "ffmpeg-long.wmv";
