@@ -107,8 +107,8 @@ ToolCommand CommandOf(const std::string& program, const std::vector<std::string>
 
 // The encoder's step with the program in quorvex's place: MEncoder takes quorvex's very line,
 // the ffmpeg program the arguments that make the same file.
-ToolCommand EncoderCommand(const ToolCommand& quorvex, Encoder encoder,
-                           const std::string& mencoder, const std::string& ffmpeg) {
+ToolCommand EncoderCommand(const ToolCommand& quorvex, Encoder encoder, const std::string& mencoder,
+                           const std::string& ffmpeg) {
   const std::vector<std::string> line(quorvex.Arguments().begin() + 1, quorvex.Arguments().end());
   switch (encoder) {
     case Encoder::kQuorvex:

@@ -19,14 +19,12 @@
 #include "ffmpeg_arguments.h"
 #include "libav.h"
 #include "mencoder_line.h"
-#include "program_run.h"
+#include "real_media_clip.h"
 #include "tool_sandbox.h"
 
 namespace zandrel::quorvex {
 namespace {
 
-using test::ProgramRun;
-using test::RunProgram;
 using test::TempFolder;
 
 std::vector<std::string> Words(const std::string& text) {
@@ -66,30 +64,10 @@ std::string Contents(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void RunFfmpeg(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv{ZANDREL_FFMPEG, "-loglevel", "error"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const ProgramRun run = RunProgram(argv);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-}
-
-// A RealMedia clip as the program's sources are: RealVideo 2 at 320x240 and 25 fps, and AC-3
-// stereo at 44100 Hz; or the audio alone.
 std::string WriteClip(const TempFolder& folder, const std::string& name, bool video,
                       int seconds = 2) {
   const std::string path = folder.Path() + name;
-  const std::string duration = ":duration=" + std::to_string(seconds);
-  std::vector<std::string> arguments{"-nostdin", "-y"};
-  if (video) {
-    arguments.insert(arguments.end(),
-                     {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25" + duration});
-  }
-  arguments.insert(arguments.end(),
-                   {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100" + duration,
-                    "-ac", "2", "-c:a", "ac3"});
-  if (video) arguments.insert(arguments.end(), {"-c:v", "rv20"});
-  arguments.insert(arguments.end(), {"-f", "rm", "file:" + path});
-  RunFfmpeg(arguments);
+  WriteRealMediaClip(path, video, seconds);
   return path;
 }
 
@@ -275,8 +253,7 @@ TEST_F(EncodePipelineTest, AFailureSaysWhyInLibavsWords) {
       Encode(Settings(c.source, c.output, c.options));
       ADD_FAILURE() << "the encode succeeded";
     } catch (const EncodeFailure& failure) {
-      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos)
-          << failure.what();
+      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
       EXPECT_EQ(failure.Reason(), c.reason);
     }
   }

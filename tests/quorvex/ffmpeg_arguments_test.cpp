@@ -59,7 +59,8 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "5 -b:a 128k -joint_stereo:a 0 "
        "-ar 32000 -f avi"},
       {"Xvid", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1", "o-xvid.avi",
-       "-c:v libxvid -b:v 687k -g:v 250 -threads:v 1 -vtag XVID -c:a libmp3lame -compression_level:a "
+       "-c:v libxvid -b:v 687k -g:v 250 -threads:v 1 -vtag XVID -c:a libmp3lame "
+       "-compression_level:a "
        "5 -b:a 128k "
        "-abr:a 1 -f avi"},
       {"H.264",
@@ -83,7 +84,8 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "-flvflags add_keyframe_index"},
       {"the two-step intermediate is an AVI, whatever its name",
        "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4", "/tmp/clip.mp4",
-       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a 128k "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a "
+       "128k "
        "-abr:a 1 -f "
        "avi"},
   };
@@ -99,11 +101,13 @@ TEST(FfmpegArgumentsTest, DefaultsAndVariantsAreMencoders) {
       {"lavc's own defaults", "-ovc lavc -oac lavc", "o.avi",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
       {"lame without options is variable bitrate", "-ovc lavc -oac mp3lame", "o.avi",
-       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -q:a 0 -f "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -q:a 0 "
+       "-f "
        "avi"},
       {"cbr before a preset keeps it constant",
        "-ovc lavc -oac mp3lame -lameopts cbr:preset=192:mode=3", "o.avi",
-       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a 192k "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a "
+       "192k "
        "-ac 1 -f avi"},
       {"the later lame mode wins", "-ovc lavc -oac mp3lame -lameopts cbr:br=64:abr:mode=1", "o.avi",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a 64k "
@@ -125,7 +129,8 @@ TEST(FfmpegArgumentsTest, DefaultsAndVariantsAreMencoders) {
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
       {"a lavf container by the name's extension, any case",
        "-forceidx -of lavf -ovc lavc -oac lavc", "O.FLV",
-       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -flvflags add_keyframe_index"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -flvflags "
+       "add_keyframe_index"},
       {"a named lavf container wins over the extension",
        "-forceidx -of lavf -lavfopts format=flv -ovc lavc -oac lavc", "o.avi",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f flv -flvflags "
@@ -176,7 +181,8 @@ TEST(FfmpegArgumentsTest, RefusesWhatMencoderRefusesInItsWords) {
        "Option xvidencopts: pass needs a whole number from 1 to 1"},
       {"in.rm -o o.avi -ovc x264 -x264encopts crf=20 -oac lavc",
        "Option x264encopts: Unknown suboption crf"},
-      {"in.rm -o o.avi -ovc lavc -oac lavc -srate fast", "Option -srate: fast is not a sample rate"},
+      {"in.rm -o o.avi -ovc lavc -oac lavc -srate fast",
+       "Option -srate: fast is not a sample rate"},
       {"in.rm -o o.avi -ovc lavc -oac lavc -vf eq2", "Couldn't find video filter 'eq2'."},
       {"in.rm -o o.avi -ovc lavc -oac lavc -vf scale=320:240,eq2",
        "Couldn't find video filter 'scale=320:240,eq2'."},

@@ -45,22 +45,36 @@ TEST(FrameRateSyncTest, FitsFramesToTheRateAsTheFfmpegProgramDoes) {
     std::vector<Frame> frames;
     std::string encoded;
   } cases[] = {
-      {"passthrough keeps every frame at its own time", VideoSync::kPassthrough,
-       {{0}, {1}, {5}, {5}}, "0@0 1@1 2@5 3@5"},
+      {"passthrough keeps every frame at its own time",
+       VideoSync::kPassthrough,
+       {{0}, {1}, {5}, {5}},
+       "0@0 1@1 2@5 3@5"},
       {"a variable rate leaves gaps", VideoSync::kVariable, {{0}, {1}, {5}}, "0@0 1@1 2@5"},
-      {"a variable rate drops a frame far behind its place", VideoSync::kVariable,
-       {{0}, {1}, {2}, {0.3}, {4}}, "0@0 1@1 2@2 4@4"},
-      {"a frame a little early takes its place", VideoSync::kVariable, {{0}, {0.7}, {2}},
+      {"a variable rate drops a frame far behind its place",
+       VideoSync::kVariable,
+       {{0}, {1}, {2}, {0.3}, {4}},
+       "0@0 1@1 2@2 4@4"},
+      {"a frame a little early takes its place",
+       VideoSync::kVariable,
+       {{0}, {0.7}, {2}},
        "0@0 1@1 2@2"},
       {"a constant rate fills a gap with the frame before and the new one",
-       VideoSync::kConstant, {{0}, {3}}, "0@0 0@1 1@2 1@3"},
-      {"a constant rate drops a frame far behind its place", VideoSync::kConstant,
-       {{0}, {1}, {2}, {0.5}}, "0@0 1@1 2@2"},
+       VideoSync::kConstant,
+       {{0}, {3}},
+       "0@0 0@1 1@2 1@3"},
+      {"a constant rate drops a frame far behind its place",
+       VideoSync::kConstant,
+       {{0}, {1}, {2}, {0.5}},
+       "0@0 1@1 2@2"},
       {"a constant rate fills the start", VideoSync::kConstant, {{2}, {3}}, "0@0 0@1 0@2 1@3"},
-      {"counted from the first frame, the start is not filled", VideoSync::kConstantFromFirst,
-       {{2}, {3}}, "0@2 1@3"},
-      {"after repeats, the last frame is repeated too", VideoSync::kConstant,
-       {{0}, {3}, {6}}, "0@0 0@1 1@2 1@3 1@4 2@5 2@6 2@7"},
+      {"counted from the first frame, the start is not filled",
+       VideoSync::kConstantFromFirst,
+       {{2}, {3}},
+       "0@2 1@3"},
+      {"after repeats, the last frame is repeated too",
+       VideoSync::kConstant,
+       {{0}, {3}, {6}},
+       "0@0 0@1 1@2 1@3 1@4 2@5 2@6 2@7"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Encoded(c.method, c.frames), c.encoded) << c.name;
@@ -86,8 +100,7 @@ TEST(FrameRateSyncTest, TheContainerDecidesTheWayAsInTheFfmpegProgram) {
   for (const auto& c : cases) {
     const AVOutputFormat* format = av_guess_format(c.format, nullptr, nullptr);
     ASSERT_NE(format, nullptr) << c.format;
-    EXPECT_EQ(ChooseVideoSync(format->name, format->flags, c.keepTimestamps,
-                              c.sourceHasOneStream),
+    EXPECT_EQ(ChooseVideoSync(format->name, format->flags, c.keepTimestamps, c.sourceHasOneStream),
               c.sync)
         << c.format << (c.keepTimestamps ? ", keeping the times" : "")
         << (c.sourceHasOneStream ? ", one stream" : "");

@@ -64,9 +64,9 @@ LavcOptions ParseLavcOptions(const std::vector<Suboption>& items) {
   for (const Suboption& item : items) {
     const std::string& name = item.name;
     if (name == "vcodec") {
-      options.videoCodec = reader.Text(item);
+      options.video.codec = reader.Text(item);
     } else if (name == "vbitrate") {
-      options.videoBitrate = MencoderVideoBitrate(reader.Whole(item, 1));
+      options.video.bitrate = MencoderVideoBitrate(reader.Whole(item, 1));
     } else if (name == "acodec") {
       options.audioCodec = reader.Text(item);
     } else if (name == "abitrate") {
@@ -74,23 +74,23 @@ LavcOptions ParseLavcOptions(const std::vector<Suboption>& items) {
     } else if (name == "vglobal" || name == "aglobal") {
       // 1 and 3 put the codec's headers into the container's global header.
       const bool global = (reader.Whole(item, 0, 3) & 1) != 0;
-      (name == "vglobal" ? options.videoGlobalHeader : options.audioGlobalHeader) = global;
+      (name == "vglobal" ? options.video.globalHeader : options.audioGlobalHeader) = global;
     } else if (name == "mbd") {
-      options.macroblockDecision = reader.Whole(item, 0, 2);
+      options.video.macroblockDecision = reader.Whole(item, 0, 2);
     } else if (name == "trell") {
       reader.ExpectNoValue(item);
-      options.trellis = true;
+      options.video.trellis = true;
     } else if (name == "v4mv") {
       reader.ExpectNoValue(item);
-      options.fourMotionVectors = true;
+      options.video.fourMotionVectors = true;
     } else if (name == "mv0") {
       reader.ExpectNoValue(item);
-      options.zeroMotionVector = true;
+      options.video.zeroMotionVector = true;
     } else if (name == "cbp") {
       reader.ExpectNoValue(item);
-      options.codedBlockRateDistortion = true;
+      options.video.codedBlockRateDistortion = true;
     } else if (name == "last_pred") {
-      options.lastPredictors = reader.Whole(item, 0, 99);
+      options.video.lastPredictors = reader.Whole(item, 0, 99);
     } else {
       reader.Unknown(item);
     }

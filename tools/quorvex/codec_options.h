@@ -8,21 +8,28 @@
 
 namespace zandrel::quorvex {
 
-// -lavcopts: the settings of libavcodec's encoders, video and audio in one list. Defaults are
-// MEncoder's.
-struct LavcOptions {
-  std::string videoCodec = "mpeg4";
-  std::string videoBitrate = "800k";  // in ffmpeg's notation
-  std::string audioCodec = "mp2";
-  int audioKbps = 224;
-  bool videoGlobalHeader = false;         // vglobal
-  bool audioGlobalHeader = false;         // aglobal
+// -lavcopts, its video part. Defaults are MEncoder's.
+struct LavcVideoOptions {
+  std::string codec = "mpeg4";
+  std::string bitrate = "800k";           // in ffmpeg's notation
+  bool globalHeader = false;              // vglobal
   std::optional<int> macroblockDecision;  // mbd: 0 simple, 1 fewest bits, 2 rate distortion
   bool trellis = false;                   // trell
   bool fourMotionVectors = false;         // v4mv
   bool zeroMotionVector = false;          // mv0
   bool codedBlockRateDistortion = false;  // cbp
   std::optional<int> lastPredictors;      // last_pred
+
+  bool operator==(const LavcVideoOptions&) const = default;
+};
+
+// -lavcopts: the settings of libavcodec's encoders, video and audio in one list. Defaults are
+// MEncoder's.
+struct LavcOptions {
+  LavcVideoOptions video;
+  std::string audioCodec = "mp2";
+  int audioKbps = 224;
+  bool audioGlobalHeader = false;  // aglobal
 };
 
 enum class LameMode { kVariable, kAverage, kConstant };

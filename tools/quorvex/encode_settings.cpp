@@ -35,13 +35,14 @@ std::string FlagSet(std::initializer_list<std::pair<bool, const char*>> flags) {
   return set;
 }
 
-VideoSettings LavcVideo(const LavcOptions& lavc) {
+VideoSettings LavcVideo(const LavcVideoOptions& lavc) {
   static constexpr const char* kMacroblockDecisions[] = {"simple", "bits", "rd"};
-  VideoSettings video{.encoder = lavc.videoCodec};
+  VideoSettings video;
+  video.encoder = lavc.codec;
   Add(video.options,
-      {{"b", lavc.videoBitrate}, {"g", kMencoderKeyInterval}, {"threads", kSingleThread}});
+      {{"b", lavc.bitrate}, {"g", kMencoderKeyInterval}, {"threads", kSingleThread}});
   const std::string flags =
-      FlagSet({{lavc.videoGlobalHeader, "global_header"}, {lavc.fourMotionVectors, "mv4"}});
+      FlagSet({{lavc.globalHeader, "global_header"}, {lavc.fourMotionVectors, "mv4"}});
   if (!flags.empty()) Add(video.options, {{"flags", flags}});
   if (lavc.macroblockDecision) {
     Add(video.options, {{"mbd", kMacroblockDecisions[*lavc.macroblockDecision]}});
@@ -64,9 +65,9 @@ VideoSettings Video(const MencoderLine& line) {
   VideoSettings video;
   std::string defaultFourcc;
   if (encoder == "lavc") {
-    video = LavcVideo(ParseLavcOptions(line.lavcOptions));
+    video = LavcVideo(ParseLavcOptions(line.lavcOptions).video);
   } else if (encoder == "xvid") {
-    video.encoder = "libxvid";
+    video.encoder = ZANDREL_XVID_ENCODER;
     Add(video.options, {{"b", ParseXvidOptions(line.xvidOptions).bitrate},
                         {"g", kMencoderKeyInterval},
                         {"threads", kSingleThread}});
@@ -96,7 +97,8 @@ VideoSettings Video(const MencoderLine& line) {
 }
 
 AudioSettings Lame(const LameOptions& lame) {
-  AudioSettings audio{.encoder = "libmp3lame"};
+  AudioSettings audio;
+  audio.encoder = "libmp3lame";
   Add(audio.options, {{"compression_level", kMencoderLameAlgorithmQuality}});
   const std::string bitrate = std::to_string(lame.kbps) + "k";
   switch (lame.mode) {
@@ -189,7 +191,9 @@ ContainerSettings Container(const MencoderLine& line) {
 }  // namespace
 
 EncodeSettings EncodeSettingsFor(const MencoderLine& line) {
-  EncodeSettings settings{.source = line.source, .output = line.output};
+  EncodeSettings settings;
+  settings.source = line.source;
+  settings.output = line.output;
   settings.video = Video(line);
   settings.audio = Audio(line);
   settings.container = Container(line);

@@ -29,16 +29,16 @@ struct VideoSettings {
 };
 
 struct AudioSettings {
-  std::string encoder;             // libavcodec's name: "libmp3lame", "aac", "wmav2"
-  LibavOptions options;            // in the order they are set
-  std::optional<int> quality;      // a fixed quality (0 best), for a variable bitrate
-  std::optional<int> channels;     // the output's channels; the source's when not set
-  std::optional<int> sampleRate;   // the output's rate; the encoder's choice when not set
+  std::string encoder;            // libavcodec's name: "libmp3lame", "aac", "wmav2"
+  LibavOptions options;           // in the order they are set
+  std::optional<int> quality;     // a fixed quality (0 best), for a variable bitrate
+  std::optional<int> channels;    // the output's channels; the source's when not set
+  std::optional<int> sampleRate;  // the output's rate; the encoder's choice when not set
 };
 
 struct ContainerSettings {
-  std::string format;     // libavformat's muxer name; empty: chosen by the output's name
-  LibavOptions options;   // the muxer's own options
+  std::string format;    // libavformat's muxer name; empty: chosen by the output's name
+  LibavOptions options;  // the muxer's own options
 };
 
 // What MEncoder would make of its command line, in libav's terms: the file to read, the file to

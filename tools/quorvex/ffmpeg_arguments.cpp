@@ -42,8 +42,8 @@ void AddAudio(Arguments& arguments, const AudioSettings& audio) {
 }  // namespace
 
 std::vector<std::string> FfmpegArguments(const EncodeSettings& settings) {
-  Arguments arguments{"-nostdin", "-hide_banner",       "-nostats", "-progress",
-                      "pipe:1",   "-stats_period",      "0.1",      "-y",
+  Arguments arguments{"-nostdin", "-hide_banner",           "-nostats", "-progress",
+                      "pipe:1",   "-stats_period",          "0.1",      "-y",
                       "-i",       FilePath(settings.source)};
   AddVideo(arguments, settings.video);
   AddAudio(arguments, settings.audio);

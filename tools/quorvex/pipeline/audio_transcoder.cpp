@@ -15,8 +15,7 @@ std::string Describe(const AVChannelLayout& layout) {
 // The layout the ffmpeg program asks for when told a number of channels: the encoder's first
 // of that many, else the usual one.
 std::string LayoutOfChannels(const AVCodec& codec, int channels) {
-  for (const AVChannelLayout* layout = codec.ch_layouts; layout && layout->nb_channels;
-       ++layout) {
+  for (const AVChannelLayout* layout = codec.ch_layouts; layout && layout->nb_channels; ++layout) {
     if (layout->nb_channels == channels) return Describe(*layout);
   }
   AVChannelLayout usual{};
@@ -89,8 +88,8 @@ bool AudioTranscoder::Decode(const AVPacket* packet, bool& ended) {
       return true;
     }
     if (result < 0) {
-      av_log(nullptr, AV_LOG_ERROR, "Error while decoding stream #0:%d: %s\n",
-             sourceStream_.index, ErrorText(result).c_str());
+      av_log(nullptr, AV_LOG_ERROR, "Error while decoding stream #0:%d: %s\n", sourceStream_.index,
+             ErrorText(result).c_str());
       return true;
     }
     if (!gotFrame || !packet) return true;
@@ -273,8 +272,7 @@ bool AudioTranscoder::End() {
                          static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     const int closed = av_buffersrc_close(graph_.source, end, AV_BUFFERSRC_FLAG_PUSH);
     if (closed < 0) {
-      throw EncodeFailure("Error while filtering: " + ErrorText(closed),
-                          "cannot filter the audio");
+      throw EncodeFailure("Error while filtering: " + ErrorText(closed), "cannot filter the audio");
     }
   } else {
     const AVCodecParameters& parameters = *sourceStream_.codecpar;

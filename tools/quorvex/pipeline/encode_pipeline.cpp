@@ -7,7 +7,6 @@
 #include <optional>
 #include <thread>
 #include <vector>
-#include <pthread.h>
 
 #include "audio_transcoder.h"
 #include "encode_failure.h"
@@ -62,6 +61,7 @@ class FirstFailure {
 EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
                         const ProgressHandler& onProgress) {
   MediaSource source(settings.source);
+  source.Describe();
   const AVStream* sourceVideo = source.VideoStream();
   const AVStream* sourceAudio = source.AudioStream();
   if (!sourceVideo && videoRequired) {
@@ -100,19 +100,18 @@ EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
   {
     std::vector<std::jthread> stages;
     stages.emplace_back([&] {
-      pthread_setname_np(pthread_self(), "demux");
       failure.Guard([&] {
         source.Demux(sourceVideo ? &videoPackets : nullptr, sourceAudio ? &audioPackets : nullptr);
       });
     });
     if (sourceVideo) {
       stages.emplace_back(
-          [&] { pthread_setname_np(pthread_self(), "vdec"); failure.Guard([&] { videoDecoder->Run(videoPackets, videoFrames); }); });
+          [&] { failure.Guard([&] { videoDecoder->Run(videoPackets, videoFrames); }); });
       stages.emplace_back(
-          [&] { pthread_setname_np(pthread_self(), "venc"); failure.Guard([&] { videoEncoder->Run(videoFrames, framesEncoded); }); });
+          [&] { failure.Guard([&] { videoEncoder->Run(videoFrames, framesEncoded); }); });
     }
     if (sourceAudio) {
-      stages.emplace_back([&] { pthread_setname_np(pthread_self(), "audio"); failure.Guard([&] { audio->Run(audioPackets); }); });
+      stages.emplace_back([&] { failure.Guard([&] { audio->Run(audioPackets); }); });
     }
     // The muxer runs on this thread.
     failure.Guard([&] {

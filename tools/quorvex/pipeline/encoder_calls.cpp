@@ -25,12 +25,12 @@ void OpenEncoder(AVCodecContext& context, const LibavOptions& options, int strea
   const int opened = avcodec_open2(&context, context.codec, &dictionary);
   const DictionaryPtr unused(dictionary);
   if (opened < 0) {
-    throw EncodeFailure("Error while opening encoder for output stream #0:" +
-                            std::to_string(streamIndex) +
-                            " - maybe incorrect parameters such as bit_rate, rate, width or "
-                            "height: " +
-                            ErrorText(opened),
-                        reason);
+    throw EncodeFailure(
+        "Error while opening encoder for output stream #0:" + std::to_string(streamIndex) +
+            " - maybe incorrect parameters such as bit_rate, rate, width or "
+            "height: " +
+            ErrorText(opened),
+        reason);
   }
   if (const AVDictionaryEntry* left = av_dict_get(dictionary, "", nullptr, AV_DICT_IGNORE_SUFFIX)) {
     throw EncodeFailure(std::string("Option ") + left->key + " not found.", reason);
@@ -41,9 +41,9 @@ bool EncodeFrame(AVCodecContext& context, const AVFrame* frame,
                  const std::function<bool(PacketPtr)>& onPacket) {
   const int sent = avcodec_send_frame(&context, frame);
   if (sent < 0 && !(sent == AVERROR_EOF && !frame)) {
-    throw EncodeFailure("Error submitting " + Kind(context) + " frame to the encoder: " +
-                            ErrorText(sent),
-                        Kind(context) + " encoding failed");
+    throw EncodeFailure(
+        "Error submitting " + Kind(context) + " frame to the encoder: " + ErrorText(sent),
+        Kind(context) + " encoding failed");
   }
   while (true) {
     PacketPtr packet = NewPacket();

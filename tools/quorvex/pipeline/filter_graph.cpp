@@ -44,9 +44,9 @@ std::pair<AVFilterContext*, unsigned> AddFilters(AVFilterGraph& graph, const std
   InOutPtr out(outputs);
   Check(parsed, "Error parsing the filters");
   if (!inputs || inputs->next || !outputs || outputs->next) {
-    throw EncodeFailure("Simple filtergraph '" + filters +
-                            "' was expected to have exactly 1 input and 1 output.",
-                        "cannot set up the filters");
+    throw EncodeFailure(
+        "Simple filtergraph '" + filters + "' was expected to have exactly 1 input and 1 output.",
+        "cannot set up the filters");
   }
   Check(avfilter_link(source, 0, inputs->filter_ctx, inputs->pad_idx),
         "Error configuring the filters");
@@ -71,13 +71,12 @@ FilterGraph BuildVideoGraph(const VideoGraphSpec& spec) {
   if (!spec.threads.empty()) av_opt_set(&graph, "threads", spec.threads.c_str(), 0);
   graph.scale_sws_opts = av_strdup(kScalerOptions);
 
-  std::string arguments = "video_size=" + std::to_string(spec.width) + "x" +
-                          std::to_string(spec.height) +
-                          ":pix_fmt=" + std::to_string(spec.pixelFormat) +
-                          ":time_base=" + std::to_string(spec.timeBase.num) + "/" +
-                          std::to_string(spec.timeBase.den) +
-                          ":pixel_aspect=" + std::to_string(spec.sampleAspectRatio.num) + "/" +
-                          std::to_string(spec.sampleAspectRatio.den);
+  std::string arguments =
+      "video_size=" + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
+      ":pix_fmt=" + std::to_string(spec.pixelFormat) +
+      ":time_base=" + std::to_string(spec.timeBase.num) + "/" + std::to_string(spec.timeBase.den) +
+      ":pixel_aspect=" + std::to_string(spec.sampleAspectRatio.num) + "/" +
+      std::to_string(spec.sampleAspectRatio.den);
   if (spec.frameRate.num && spec.frameRate.den) {
     arguments += ":frame_rate=" + std::to_string(spec.frameRate.num) + "/" +
                  std::to_string(spec.frameRate.den);
@@ -87,10 +86,10 @@ FilterGraph BuildVideoGraph(const VideoGraphSpec& spec) {
 
   auto [last, pad] = AddFilters(graph, spec.filters, result.source);
   if (spec.outputWidth || spec.outputHeight) {
-    AVFilterContext* scaler = AddFilter(graph, "scale", "scaler_out",
-                                        std::to_string(spec.outputWidth) + ":" +
-                                            std::to_string(spec.outputHeight) + ":" +
-                                            kScalerOptions);
+    AVFilterContext* scaler =
+        AddFilter(graph, "scale", "scaler_out",
+                  std::to_string(spec.outputWidth) + ":" + std::to_string(spec.outputHeight) + ":" +
+                      kScalerOptions);
     Link(last, pad, scaler);
     last = scaler;
     pad = 0;

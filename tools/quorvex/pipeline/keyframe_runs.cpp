@@ -7,12 +7,14 @@
 namespace zandrel::quorvex {
 
 KeyframeRuns::KeyframeRuns(CodecContextPtr settings, LibavOptions options, int streamIndex,
-                           int runLength, PacketHandler forward)
+                           int runLength, PacketHandler forward,
+                           std::atomic<long long>* encodedFrames)
     : settings_(std::move(settings)),
       options_(std::move(options)),
       streamIndex_(streamIndex),
       runLength_(runLength),
-      forward_(std::move(forward)) {}
+      forward_(std::move(forward)),
+      encodedFrames_(encodedFrames) {}
 
 KeyframeRuns::~KeyframeRuns() {
   for (const std::unique_ptr<Run>& run : runs_) run->frames.Abort();
@@ -139,6 +141,7 @@ void KeyframeRuns::EncodeRun(Run& run) {
       }
       frame.pts += warmUpTimes - start;
       EncodeFrame(*encoder, &frame, keep);
+      if (encodedFrames_) ++*encodedFrames_;
     };
     for (FramePtr& frame : warmUp) encode(*frame);
     while (std::optional<FramePtr> frame = run.frames.Pop()) encode(**frame);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -28,9 +29,10 @@ class KeyframeRuns {
   static constexpr int kEncoders = 2;
 
   // settings: an encoder not yet opened, set up as each run's encoder is to be; its options are
-  // given at opening. forward takes the packets in order; its false stops the encoding.
+  // given at opening. forward takes the packets in order; its false stops the encoding. Each
+  // frame, once encoded, is counted in encodedFrames (if any).
   KeyframeRuns(CodecContextPtr settings, LibavOptions options, int streamIndex, int runLength,
-               PacketHandler forward);
+               PacketHandler forward, std::atomic<long long>* encodedFrames = nullptr);
   // Drops the frames that wait and waits for the runs' encoders to stop.
   ~KeyframeRuns();
   KeyframeRuns(const KeyframeRuns&) = delete;
@@ -67,6 +69,7 @@ class KeyframeRuns {
   int streamIndex_;
   int runLength_;
   PacketHandler forward_;
+  std::atomic<long long>* encodedFrames_;
   std::deque<std::unique_ptr<Run>> runs_;  // started and not yet forwarded, in order
   int framesInRun_ = 0;
   int started_ = 0;

@@ -1,5 +1,7 @@
 #include "media_source.h"
 
+#include <algorithm>
+
 #include "encode_failure.h"
 
 namespace zandrel::quorvex {
@@ -76,6 +78,13 @@ double MediaSource::DurationSeconds() const {
   return static_cast<double>(context_->duration) / AV_TIME_BASE;
 }
 
+void MediaSource::Describe() const {
+  const int level = av_log_get_level();
+  av_log_set_level(std::max(level, AV_LOG_INFO));
+  av_dump_format(context_.get(), 0, path_.c_str(), 0);
+  av_log_set_level(level);
+}
+
 void MediaSource::Demux(PacketQueue* video, PacketQueue* audio) {
   PacketQueue* queues[2] = {video, audio};
   const int indexes[2] = {video ? video_ : -1, audio ? audio_ : -1};
@@ -83,8 +92,8 @@ void MediaSource::Demux(PacketQueue* video, PacketQueue* audio) {
     PacketPtr packet = NewPacket();
     const int result = av_read_frame(context_.get(), packet.get());
     if (result < 0) {
-      if (result != AVERROR_EOF) av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", path_.c_str(),
-                                        ErrorText(result).c_str());
+      if (result != AVERROR_EOF)
+        av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", path_.c_str(), ErrorText(result).c_str());
       break;
     }
     const int which = packet->stream_index == indexes[0]   ? 0

@@ -24,6 +24,9 @@ class MediaSource {
   AVStream* AudioStream() const { return Stream(audio_); }
   // The source's length, 0 when unknown.
   double DurationSeconds() const;
+  // Prints the ffmpeg program's report on the source ("Input #0, rm, from ..."), whatever
+  // libav's log level. Call it while no other thread logs.
+  void Describe() const;
 
   // Reads the source to its end, handing the packets of the picked streams to their queues
   // (a null queue: the stream is not read) with their times shifted so that the source starts

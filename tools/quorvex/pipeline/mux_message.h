@@ -14,9 +14,9 @@ struct MuxMessage {
   };
   Kind kind = Kind::kPacket;
   int stream = 0;
-  PacketPtr packet;              // kPacket, timed in the encoder's time base
-  AVRational timeBase{0, 1};     // kOpened: the encoder's time base
-  AVRational frameRate{0, 1};    // kOpened: for a constant rate, each packet lasts one frame
+  PacketPtr packet;            // kPacket, timed in the encoder's time base
+  AVRational timeBase{0, 1};   // kOpened: the encoder's time base
+  AVRational frameRate{0, 1};  // kOpened: for a constant rate, each packet lasts one frame
 };
 
 using MuxQueue = BoundedQueue<MuxMessage>;

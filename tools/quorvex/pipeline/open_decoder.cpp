@@ -9,8 +9,8 @@ namespace zandrel::quorvex {
 CodecContextPtr OpenDecoder(const AVStream& stream) {
   const AVCodecParameters& parameters = *stream.codecpar;
   const std::string which = "input stream #0:" + std::to_string(stream.index);
-  const std::string reason = std::string("no decoder for the source's ") +
-                             av_get_media_type_string(parameters.codec_type);
+  const std::string reason =
+      std::string("no decoder for the source's ") + av_get_media_type_string(parameters.codec_type);
   const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
   if (!codec) {
     throw EncodeFailure(std::string("Decoder (codec ") + avcodec_get_name(parameters.codec_id) +

@@ -22,8 +22,7 @@ void OutputFile::FreeContext::operator()(AVFormatContext* context) const {
   avformat_free_context(context);
 }
 
-OutputFile::OutputFile(const ContainerSettings& container, const std::string& path)
-    : path_(path) {
+OutputFile::OutputFile(const ContainerSettings& container, const std::string& path) : path_(path) {
   AVFormatContext* context = nullptr;
   const std::string url = "file:" + path;
   const int made = avformat_alloc_output_context2(
@@ -84,6 +83,8 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
     switch (message->kind) {
       case MuxMessage::Kind::kOpened:
         stream.opened = true;
+        stream.video =
+            context_->streams[message->stream]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         stream.encoderTimeBase = message->timeBase;
         stream.constantFrameRate = message->frameRate;
         if (std::all_of(streams_.begin(), streams_.end(),
@@ -104,8 +105,12 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
     }
     const int64_t now = av_gettime_relative();
     if (headerWritten_ && now - lastReport >= kProgressPeriodMicroseconds) {
-      lastReport = now;
-      onProgress(Progress(videoFrames, false));
+      const ProgressReport report = Progress(videoFrames, false);
+      // A report of nothing done yet tells nothing.
+      if (report.seconds > 0) {
+        lastReport = now;
+        onProgress(report);
+      }
     }
   }
   if (!headerWritten_) {
@@ -151,8 +156,7 @@ void OutputFile::Write(int index, PacketPtr packet) {
       av_log(nullptr, AV_LOG_WARNING,
              "Overriding packet duration by frame rate, this should not happen\n");
     }
-    packet->duration =
-        av_rescale_q(1, av_inv_q(state.constantFrameRate), state.encoderTimeBase);
+    packet->duration = av_rescale_q(1, av_inv_q(state.constantFrameRate), state.encoderTimeBase);
   }
   av_packet_rescale_ts(packet.get(), state.encoderTimeBase, stream.time_base);
   if (!(flags & AVFMT_NOTIMESTAMPS)) {
@@ -169,13 +173,12 @@ void OutputFile::Write(int index, PacketPtr packet) {
     if (dts != AV_NOPTS_VALUE && state.lastDts != AV_NOPTS_VALUE) {
       const int64_t lowest = state.lastDts + !(flags & AVFMT_TS_NONSTRICT);
       if (dts < lowest) {
-        const int level =
-            lowest - dts > 2 || stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO
-                ? AV_LOG_WARNING
-                : AV_LOG_DEBUG;
+        const int level = lowest - dts > 2 || stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO
+                              ? AV_LOG_WARNING
+                              : AV_LOG_DEBUG;
         av_log(context_.get(), level,
-               "Non-monotonous DTS in output stream 0:%d; previous: %" PRId64
-               ", current: %" PRId64 "; changing to %" PRId64
+               "Non-monotonous DTS in output stream 0:%d; previous: %" PRId64 ", current: %" PRId64
+               "; changing to %" PRId64
                ". This may result in incorrect timestamps in the output file.\n",
                index, state.lastDts, dts, lowest);
         if (pts >= dts) pts = std::max(pts, lowest);
@@ -197,20 +200,22 @@ ProgressReport OutputFile::Progress(const std::atomic<long long>& videoFrames,
   const double elapsed =
       static_cast<double>(av_gettime_relative() - startedMicroseconds_) / AV_TIME_BASE;
   report.fps = elapsed > 1 ? static_cast<double>(report.frames) / elapsed : 0;
-  // How far the video has come, as MEncoder counts, else the audio: the audio's encoder runs
-  // ahead of the video's.
-  const bool hasVideo = std::any_of(
-      context_->streams, context_->streams + context_->nb_streams,
-      [](const AVStream* stream) { return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO; });
-  int64_t end = 0;
-  for (unsigned i = 0; i < context_->nb_streams; ++i) {
-    const AVStream& stream = *context_->streams[i];
-    const int64_t streamEnd = av_stream_get_end_pts(&stream);
-    if (streamEnd == AV_NOPTS_VALUE) continue;
-    if (hasVideo && stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
-    end = std::max(end, av_rescale_q(streamEnd, stream.time_base, AV_TIME_BASE_Q));
+  // How far the video has come, as MEncoder counts: its frames through the encoder (the
+  // audio's encoder runs ahead of the video's, and encoders in keyframe runs give their packets
+  // in bursts). Without video, or once the output is complete: its longest stream.
+  const auto video =
+      std::find_if(streams_.begin(), streams_.end(), [](const StreamState& s) { return s.video; });
+  if (!finished && video != streams_.end()) {
+    report.seconds = static_cast<double>(report.frames) * av_q2d(video->encoderTimeBase);
+  } else {
+    int64_t end = 0;
+    for (unsigned i = 0; i < context_->nb_streams; ++i) {
+      const int64_t streamEnd = av_stream_get_end_pts(context_->streams[i]);
+      if (streamEnd == AV_NOPTS_VALUE) continue;
+      end = std::max(end, av_rescale_q(streamEnd, context_->streams[i]->time_base, AV_TIME_BASE_Q));
+    }
+    report.seconds = static_cast<double>(end) / AV_TIME_BASE;
   }
-  report.seconds = static_cast<double>(end) / AV_TIME_BASE;
   int64_t size = avio_size(context_->pb);
   if (size <= 0) size = avio_tell(context_->pb);
   report.bytes = std::max<int64_t>(size, 0);

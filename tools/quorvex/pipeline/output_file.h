@@ -37,8 +37,8 @@ class OutputFile {
 
   // The muxer: takes the encoders' messages until every stream has ended, then writes the
   // trailer. Reports the progress at most every 0.1 s and once more at the end, counting the
-  // video frames that the video encoder took. Throws EncodeFailure; returns early once the
-  // queue is aborted.
+  // video frames that the video encoder has encoded. Throws EncodeFailure; returns early once
+  // the queue is aborted.
   void Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
            const ProgressHandler& onProgress);
   // Closes the file; throws EncodeFailure when what was left could not be written.
@@ -47,6 +47,7 @@ class OutputFile {
  private:
   struct StreamState {
     bool opened = false;
+    bool video = false;
     AVRational encoderTimeBase{0, 1};
     AVRational constantFrameRate{0, 1};
     int64_t lastDts = AV_NOPTS_VALUE;

@@ -40,8 +40,7 @@ const AVCodec& FindEncoder(const std::string& name) {
   return *codec;
 }
 
-StreamEncoder::StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& stream,
-                             MuxQueue& mux)
+StreamEncoder::StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& stream, MuxQueue& mux)
     : context_(avcodec_alloc_context3(&codec)), stream_(stream), mux_(mux) {
   if (!context_) throw std::bad_alloc();
   if (formatFlags & AVFMT_GLOBALHEADER) context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -49,9 +48,8 @@ StreamEncoder::StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& st
 
 void StreamEncoder::Open(const LibavOptions& options, const AVStream& source,
                          AVRational constantFrameRate) {
-  CodecContextPtr runSettings = context_->codec_type == AVMEDIA_TYPE_VIDEO
-                                    ? KeyframeRuns::CopySettings(*context_)
-                                    : nullptr;
+  CodecContextPtr runSettings =
+      context_->codec_type == AVMEDIA_TYPE_VIDEO ? KeyframeRuns::CopySettings(*context_) : nullptr;
   OpenEncoder(*context_, options, stream_.index);
   if (context_->bit_rate && context_->bit_rate < kLowestLikelyBitrate) {
     av_log(nullptr, AV_LOG_WARNING,
@@ -73,9 +71,9 @@ void StreamEncoder::Open(const LibavOptions& options, const AVStream& source,
   av_dict_set(&stream_.metadata, "encoder",
               (std::string(LIBAVCODEC_IDENT) + " " + context_->codec->name).c_str(), 0);
   if (runSettings && RunsPay(*context_)) {
-    runs_ = std::make_unique<KeyframeRuns>(std::move(runSettings), options, stream_.index,
-                                           context_->gop_size,
-                                           [this](PacketPtr packet) { return Send(std::move(packet)); });
+    runs_ = std::make_unique<KeyframeRuns>(
+        std::move(runSettings), options, stream_.index, context_->gop_size,
+        [this](PacketPtr packet) { return Send(std::move(packet)); }, encodedFrames_);
   }
   open_ = true;
   MuxMessage message;
@@ -88,7 +86,10 @@ void StreamEncoder::Open(const LibavOptions& options, const AVStream& source,
 
 bool StreamEncoder::Encode(const AVFrame* frame) {
   if (runs_) return frame ? runs_->Encode(*frame) : runs_->Finish();
-  return EncodeFrame(*context_, frame, [this](PacketPtr packet) { return Send(std::move(packet)); });
+  const bool going =
+      EncodeFrame(*context_, frame, [this](PacketPtr packet) { return Send(std::move(packet)); });
+  if (frame && encodedFrames_) ++*encodedFrames_;
+  return going;
 }
 
 bool StreamEncoder::Send(PacketPtr packet) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ class StreamEncoder {
   AVCodecContext& Context() { return *context_; }
   const AVCodecContext& Context() const { return *context_; }
   bool IsOpen() const { return open_; }
+  // Counts each frame that the encoder has taken in, from the thread that encodes it.
+  void CountEncodedFrames(std::atomic<long long>& counter) { encodedFrames_ = &counter; }
 
   // Opens the encoder with the options, readies the output stream for the muxer and tells it
   // so. A constant frame rate (num > 0) gives each packet the length of one frame. Throws
@@ -43,6 +46,7 @@ class StreamEncoder {
   AVStream& stream_;
   MuxQueue& mux_;
   bool open_ = false;
+  std::atomic<long long>* encodedFrames_ = nullptr;
   std::unique_ptr<KeyframeRuns> runs_;
 };
 

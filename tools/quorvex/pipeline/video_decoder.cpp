@@ -30,10 +30,9 @@ void VideoDecoder::Run(PacketQueue& packets, FrameQueue& frames) {
 
 bool VideoDecoder::Decode(const AVPacket* packet, FrameQueue& frames, bool& ended) {
   if (!sawFirstPacket_) {
-    dts_ = averageFrameRate_.num
-               ? static_cast<int64_t>(-decoder_->has_b_frames * AV_TIME_BASE /
-                                      av_q2d(averageFrameRate_))
-               : 0;
+    dts_ = averageFrameRate_.num ? static_cast<int64_t>(-decoder_->has_b_frames * AV_TIME_BASE /
+                                                        av_q2d(averageFrameRate_))
+                                 : 0;
     pts_ = 0;
     sawFirstPacket_ = true;
   }
@@ -65,8 +64,8 @@ bool VideoDecoder::Decode(const AVPacket* packet, FrameQueue& frames, bool& ende
       if (packet && packet->duration) {
         packetDuration = av_rescale_q(packet->duration, timeBase_, AV_TIME_BASE_Q);
       } else if (decoder_->framerate.num != 0 && decoder_->framerate.den != 0) {
-        packetDuration = static_cast<int64_t>(AV_TIME_BASE) * decoder_->framerate.den /
-                         decoder_->framerate.num;
+        packetDuration =
+            static_cast<int64_t>(AV_TIME_BASE) * decoder_->framerate.den / decoder_->framerate.num;
       }
       if (dts_ != AV_NOPTS_VALUE && packetDuration) {
         nextDts_ += packetDuration;
@@ -92,8 +91,8 @@ bool VideoDecoder::Decode(const AVPacket* packet, FrameQueue& frames, bool& ende
   }
 }
 
-int VideoDecoder::DecodeOnce(AVPacket* packet, bool atEnd, bool& gotFrame,
-                             int64_t& frameDuration, FrameQueue& frames, bool& aborted) {
+int VideoDecoder::DecodeOnce(AVPacket* packet, bool atEnd, bool& gotFrame, int64_t& frameDuration,
+                             FrameQueue& frames, bool& aborted) {
   gotFrame = false;
   // An empty packet before the end is no packet at all.
   if (!atEnd && packet && packet->size == 0) return 0;

@@ -56,8 +56,7 @@ VideoEncoder::VideoEncoder(const AVFormatContext& source, const AVStream& source
   if (settings.frameRate) {
     AVRational rate{0, 1};
     if (av_parse_video_rate(&rate, settings.frameRate->c_str()) < 0) {
-      throw EncodeFailure("Invalid framerate value: " + *settings.frameRate,
-                          "no such frame rate");
+      throw EncodeFailure("Invalid framerate value: " + *settings.frameRate, "no such frame rate");
     }
     requestedFrameRate_ = rate;
   }
@@ -67,7 +66,7 @@ VideoEncoder::VideoEncoder(const AVFormatContext& source, const AVStream& source
 }
 
 void VideoEncoder::Run(FrameQueue& frames, std::atomic<long long>& framesEncoded) {
-  framesEncoded_ = &framesEncoded;
+  encoder_.CountEncodedFrames(framesEncoded);
   int64_t endTime = AV_NOPTS_VALUE;
   while (std::optional<FrameMessage> message = frames.Pop()) {
     if (!message->frame) {
@@ -115,9 +114,9 @@ void VideoEncoder::Configure(const AVFrame& frame) {
   spec.frameRate = guessedFrameRate_;
   spec.outputWidth = outputWidth_;
   spec.outputHeight = outputHeight_;
-  spec.pixelFormats =
-      encoder_.IsOpen() ? av_get_pix_fmt_name(encoder_.Context().pix_fmt)
-                        : PixelFormats(*avcodec_find_encoder_by_name(settings_.encoder.c_str()));
+  spec.pixelFormats = encoder_.IsOpen()
+                          ? av_get_pix_fmt_name(encoder_.Context().pix_fmt)
+                          : PixelFormats(*avcodec_find_encoder_by_name(settings_.encoder.c_str()));
   graph_ = BuildVideoGraph(spec);
   outputWidth_ = av_buffersink_get_w(graph_.sink);
   outputHeight_ = av_buffersink_get_h(graph_.sink);
@@ -181,7 +180,6 @@ bool VideoEncoder::Output(AVFrame* frame) {
     picture->pict_type = AV_PICTURE_TYPE_NONE;
     if (!encoder_.Encode(picture)) return false;
     sync_.Encoded();
-    ++*framesEncoded_;
   }
   av_frame_unref(previous_.get());
   if (frame) av_frame_move_ref(previous_.get(), frame);

@@ -25,8 +25,8 @@ class VideoEncoder {
                MuxQueue& mux);
 
   // Takes the decoded frames until their end, then drains the encoder and ends the stream.
-  // Counts each frame given to the encoder. Throws EncodeFailure; returns early once a queue
-  // is aborted. Fails when no frame came.
+  // Counts each frame once encoded. Throws EncodeFailure; returns early once a queue is
+  // aborted. Fails when no frame came.
   void Run(FrameQueue& frames, std::atomic<long long>& framesEncoded);
 
  private:
@@ -53,7 +53,6 @@ class VideoEncoder {
   int outputHeight_ = 0;
   FramePtr filtered_ = NewFrame();
   FramePtr previous_ = NewFrame();
-  std::atomic<long long>* framesEncoded_ = nullptr;
 };
 
 }  // namespace zandrel::quorvex
