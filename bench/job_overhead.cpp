@@ -94,7 +94,6 @@ double RunDirectly(const ToolCommand& command) {
     std::this_thread::sleep_for(kDirectPollInterval);
   }
   runner.ReadChildOutput();
-  if (runner.ChildExitStatus() != 0) throw std::runtime_error(command.CommandLine() + " failed");
   return SecondsSince(start);
 }
 

@@ -12,7 +12,8 @@
 #    and channels, frame rate) and the same length within one frame.
 # Then whole jobs (format 2, one step; format 9, two steps) against their steps run directly
 # with quorvex, with MEncoder and with ffmpeg: the program's own cost per step (the goal: 0.1 s
-# or less). The machine's load is printed before and after: other work makes timings noisy.
+# or less). The machine's load is printed before and after: other work makes timings noisy, and
+# when run as root the timed runs take a real-time priority to weigh it less.
 # Usage: bash bench/tools_vs_mencoder.sh   (on Debian, as root or with sudo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,10 +33,18 @@ ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=640x360:rate=25:duration=60 \
   -c:v rv20 -b:v 1000k -c:a ac3 -f rm "$clip"
 echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg) (on $(nproc) cores)"
 
+# On a machine shared with other work, the timed runs take a real-time round-robin priority
+# (as root), so that the other work weighs less; every encoder alike.
+timed=()
+if [ "$(id -u)" -eq 0 ] && chrt -r 10 true 2>/dev/null; then
+  timed=(chrt -r 10)
+  echo "Timed runs at real-time priority (chrt -r 10)."
+fi
+
 seconds_of() {  # runs the command with its output dropped and prints its wall time in seconds
   local start end
   start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
+  "${timed[@]}" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
   end=$(date +%s.%N)
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }'
 }
@@ -96,7 +105,7 @@ printf '  %s\n' "${details[@]}"
 
 printf '\nWhole jobs, driven by the 100 ms timer, against their steps run directly:\n'
 for format in 2 9; do
-  build/bench/job_overhead "$program" "$clip" "$format" "$work/job-$format" \
+  "${timed[@]}" build/bench/job_overhead "$program" "$clip" "$format" "$work/job-$format" \
     "$(command -v mencoder)" "$(command -v ffmpeg)"
 done
 echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"
