@@ -30,7 +30,7 @@ std::string LayoutOfChannels(const AVCodec& codec, int channels) {
 AudioTranscoder::AudioTranscoder(const AVStream& sourceStream, std::string source,
                                  const AudioSettings& settings, const AVOutputFormat& format,
                                  AVStream& stream, MuxQueue& mux)
-    : sourceStream_(sourceStream),
+    : sourceStream_(FactsOf(sourceStream)),
       source_(std::move(source)),
       settings_(settings),
       decoder_(OpenDecoder(sourceStream)),
@@ -71,7 +71,7 @@ bool AudioTranscoder::Decode(const AVPacket* packet, bool& ended) {
     if (av_packet_ref(copy.get(), packet) < 0) throw std::bad_alloc();
     if (packet->dts != AV_NOPTS_VALUE) {
       nextDts_ = dts_ = nextPts_ = pts_ =
-          av_rescale_q(packet->dts, sourceStream_.time_base, AV_TIME_BASE_Q);
+          av_rescale_q(packet->dts, sourceStream_.timeBase, AV_TIME_BASE_Q);
     }
   }
   for (bool repeating = false;; repeating = true) {
@@ -111,7 +111,7 @@ int AudioTranscoder::DecodeOnce(AVPacket* packet, bool& gotFrame, bool& aborted)
       static_cast<int64_t>(AV_TIME_BASE) * decoded_->nb_samples / decoder_->sample_rate;
   nextPts_ += length;
   nextDts_ += length;
-  AVRational timeBase = sourceStream_.time_base;
+  AVRational timeBase = sourceStream_.timeBase;
   if (decoded_->pts == AV_NOPTS_VALUE) {
     if (packet && packet->pts != AV_NOPTS_VALUE) {
       decoded_->pts = packet->pts;
@@ -268,14 +268,14 @@ bool AudioTranscoder::Output(AVFrame& frame) {
 bool AudioTranscoder::End() {
   if (graph_.graph) {
     const int64_t end =
-        av_rescale_q_rnd(pts_, AV_TIME_BASE_Q, sourceStream_.time_base,
+        av_rescale_q_rnd(pts_, AV_TIME_BASE_Q, sourceStream_.timeBase,
                          static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     const int closed = av_buffersrc_close(graph_.source, end, AV_BUFFERSRC_FLAG_PUSH);
     if (closed < 0) {
       throw EncodeFailure("Error while filtering: " + ErrorText(closed), "cannot filter the audio");
     }
   } else {
-    const AVCodecParameters& parameters = *sourceStream_.codecpar;
+    const AVCodecParameters& parameters = *sourceStream_.parameters;
     if (parameters.format < 0) {
       throw EncodeFailure("Cannot determine format of input stream 0:" +
                               std::to_string(sourceStream_.index) + " after EOF",

@@ -39,7 +39,7 @@ class AudioTranscoder {
   bool Output(AVFrame& frame);
   bool End();
 
-  const AVStream& sourceStream_;
+  StreamFacts sourceStream_;
   std::string source_;
   const AudioSettings& settings_;
   CodecContextPtr decoder_;

@@ -56,6 +56,10 @@ void Shift(int64_t& time, int64_t offset, AVRational timeBase) {
 
 }  // namespace
 
+StreamFacts FactsOf(const AVStream& stream) {
+  return {stream.index, stream.time_base, stream.start_time, stream.duration, stream.codecpar};
+}
+
 MediaSource::MediaSource(const std::string& path) : path_(path) {
   AVFormatContext* opened = nullptr;
   const std::string url = "file:" + path;

@@ -10,6 +10,19 @@ namespace zandrel::quorvex {
 
 using PacketQueue = BoundedQueue<PacketPtr>;
 
+// What the later stages need to know of one of the source's streams, copied before they start:
+// the demuxer may change its own stream object as it reads on.
+struct StreamFacts {
+  int index = 0;
+  AVRational timeBase{0, 1};
+  int64_t startTime = AV_NOPTS_VALUE;  // in timeBase
+  int64_t duration = 0;                // in timeBase; 0 or less when unknown
+  // The stream's parameters, which only a stage that the demuxer's end has reached may read.
+  const AVCodecParameters* parameters = nullptr;
+};
+
+StreamFacts FactsOf(const AVStream& stream);
+
 // The source file, opened and probed, and the streams of it that are encoded: as the ffmpeg
 // program picks them, the video of the most pixels and the audio of the most channels.
 class MediaSource {

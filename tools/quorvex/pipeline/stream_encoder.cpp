@@ -46,7 +46,7 @@ StreamEncoder::StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& st
   if (formatFlags & AVFMT_GLOBALHEADER) context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 }
 
-void StreamEncoder::Open(const LibavOptions& options, const AVStream& source,
+void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
                          AVRational constantFrameRate) {
   CodecContextPtr runSettings =
       context_->codec_type == AVMEDIA_TYPE_VIDEO ? KeyframeRuns::CopySettings(*context_) : nullptr;
@@ -66,7 +66,7 @@ void StreamEncoder::Open(const LibavOptions& options, const AVStream& source,
   }
   stream_.time_base = av_add_q(context_->time_base, AVRational{0, 1});
   if (source.duration > 0) {
-    stream_.duration = av_rescale_q(source.duration, source.time_base, stream_.time_base);
+    stream_.duration = av_rescale_q(source.duration, source.timeBase, stream_.time_base);
   }
   av_dict_set(&stream_.metadata, "encoder",
               (std::string(LIBAVCODEC_IDENT) + " " + context_->codec->name).c_str(), 0);

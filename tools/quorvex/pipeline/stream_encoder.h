@@ -7,6 +7,7 @@
 #include "encode_settings.h"
 #include "keyframe_runs.h"
 #include "libav.h"
+#include "media_source.h"
 #include "mux_message.h"
 
 namespace zandrel::quorvex {
@@ -29,10 +30,10 @@ class StreamEncoder {
   // Counts each frame that the encoder has taken in, from the thread that encodes it.
   void CountEncodedFrames(std::atomic<long long>& counter) { encodedFrames_ = &counter; }
 
-  // Opens the encoder with the options, readies the output stream for the muxer and tells it
-  // so. A constant frame rate (num > 0) gives each packet the length of one frame. Throws
-  // EncodeFailure.
-  void Open(const LibavOptions& options, const AVStream& source, AVRational constantFrameRate);
+  // Opens the encoder with the options, readies the output stream for the muxer (with the
+  // source stream's length as a hint) and tells it so. A constant frame rate (num > 0) gives
+  // each packet the length of one frame. Throws EncodeFailure.
+  void Open(const LibavOptions& options, const StreamFacts& source, AVRational constantFrameRate);
   // Encodes the frame (null: drains the encoder) and hands what comes out to the muxer. False
   // once the muxer's queue is aborted. Throws EncodeFailure.
   bool Encode(const AVFrame* frame);

@@ -45,7 +45,7 @@ std::string PixelFormats(const AVCodec& codec) {
 VideoEncoder::VideoEncoder(const AVFormatContext& source, const AVStream& sourceStream,
                            const VideoSettings& settings, const AVOutputFormat& format,
                            AVStream& stream, MuxQueue& mux)
-    : source_(sourceStream),
+    : source_(FactsOf(sourceStream)),
       settings_(settings),
       stream_(stream),
       guessedFrameRate_(av_guess_frame_rate(const_cast<AVFormatContext*>(&source),
@@ -68,7 +68,9 @@ VideoEncoder::VideoEncoder(const AVFormatContext& source, const AVStream& source
 void VideoEncoder::Run(FrameQueue& frames, std::atomic<long long>& framesEncoded) {
   encoder_.CountEncodedFrames(framesEncoded);
   int64_t endTime = AV_NOPTS_VALUE;
-  while (std::optional<FrameMessage> message = frames.Pop()) {
+  while (true) {
+    std::optional<FrameMessage> message = frames.Pop();
+    if (!message) return;  // aborted
     if (!message->frame) {
       endTime = message->endTime;
       break;
@@ -110,7 +112,7 @@ void VideoEncoder::Configure(const AVFrame& frame) {
   spec.pixelFormat = frame.format;
   spec.sampleAspectRatio =
       frame.sample_aspect_ratio.den ? frame.sample_aspect_ratio : AVRational{0, 1};
-  spec.timeBase = source_.time_base;
+  spec.timeBase = source_.timeBase;
   spec.frameRate = guessedFrameRate_;
   spec.outputWidth = outputWidth_;
   spec.outputHeight = outputHeight_;
@@ -162,12 +164,12 @@ bool VideoEncoder::Output(AVFrame* frame) {
   if (graphRate.num > 0 && graphRate.den > 0) {
     duration = 1 / (av_q2d(graphRate) * av_q2d(context.time_base));
   }
-  if (source_.start_time != AV_NOPTS_VALUE && frameRate_.num) {
+  if (source_.startTime != AV_NOPTS_VALUE && frameRate_.num) {
     duration = std::min(duration, 1 / (av_q2d(frameRate_) * av_q2d(context.time_base)));
   }
   if (!settings_.filters && frame) {
     const long frames = std::lrint(static_cast<float>(
-        frame->pkt_duration * av_q2d(source_.time_base) / av_q2d(context.time_base)));
+        frame->pkt_duration * av_q2d(source_.timeBase) / av_q2d(context.time_base)));
     if (frames > 0) duration = static_cast<double>(frames);
   }
 

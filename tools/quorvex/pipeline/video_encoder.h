@@ -36,7 +36,7 @@ class VideoEncoder {
   bool Output(AVFrame* frame);
   void OpenEncoder(const AVFrame& frame);
 
-  const AVStream& source_;
+  StreamFacts source_;
   const VideoSettings& settings_;
   AVStream& stream_;
   AVRational guessedFrameRate_;
