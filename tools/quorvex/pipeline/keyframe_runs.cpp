@@ -112,7 +112,8 @@ void KeyframeRuns::EncodeRun(Run& run) {
     CodecContextPtr encoder = CopySettings(*settings_);
     OpenEncoder(*encoder, options_, streamIndex_);
     std::vector<FramePtr> warmUp;
-    while (run.warmsUp && warmUp.size() < kWarmUpFrames) {
+    const std::size_t warmUpLength = std::min<std::size_t>(kWarmUpFrames, runLength_ / 4);
+    while (run.warmsUp && warmUp.size() < warmUpLength) {
       std::optional<FramePtr> frame = run.frames.Pop();
       if (!frame) break;
       warmUp.push_back(std::move(*frame));

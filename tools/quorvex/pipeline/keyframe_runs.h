@@ -47,7 +47,8 @@ class KeyframeRuns {
   static CodecContextPtr CopySettings(const AVCodecContext& settings);
 
  private:
-  // Frames encoded for nothing to bring a fresh rate control to its pace: about half a second.
+  // Frames encoded for nothing to bring a fresh rate control to its pace: about half a second,
+  // and no more than a quarter of a run.
   static constexpr std::size_t kWarmUpFrames = 12;
 
   struct Run {
