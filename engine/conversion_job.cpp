@@ -6,6 +6,7 @@
 #include "file_names.h"
 #include "file_system.h"
 #include "format_table.h"
+#include "input_checks.h"
 #include "text_readings.h"
 #include "tool_output_parser.h"
 #include "verdict_texts.h"
@@ -40,8 +41,6 @@ void ConversionJob::ShowError(const std::string& message) {
   window_.MessageBox(message, kErrorCaption, MessageIcon::kError);
 }
 
-bool ConversionJob::CheckTools() const { return zandrel::CheckTools(FAppDir, signatures_); }
-
 std::string ConversionJob::GetOutputFileName() {
   const int index = window_.SelectedFormatIndex();
   if (!IsValidFormatIndex(index)) {
@@ -58,12 +57,8 @@ void ConversionJob::EncodeButtonClick() {
   const std::string source = window_.SourceText();
   const std::string folder = window_.OutputText();
 
-  if (source.empty()) return ShowError("Please select one source video file.");
-  if (!FileExists(source)) return ShowError("The source video file not exists.");
-  if (folder.empty()) return ShowError("Please input one output folder.");
-  if (!DirectoryExists(folder)) return ShowError("Directory " + Quoted(folder) + " don't exists.");
-  if (!CheckTools()) {
-    return ShowError(Quoted(kEncoderFileName) + " or " + Quoted(kTranscoderFileName) + " error.");
+  if (const auto error = InputError(source, folder, FAppDir, signatures_)) {
+    return ShowError(*error);
   }
 
   job_.FSourceFile = source;
@@ -104,6 +99,7 @@ void ConversionJob::StartStep() {
 
   if (runner_.StartChild(command)) {
     running_ = true;
+    window_.StepStarted();
     window_.SetTimerEnabled(true);
     return;
   }

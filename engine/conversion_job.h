@@ -37,7 +37,6 @@ class ConversionJob {
 
  private:
   void ShowError(const std::string& message);
-  bool CheckTools() const;
   std::string GetOutputFileName();
   void StartStep();
   void Tick();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "job_outcome.h"
 
@@ -31,6 +32,9 @@ class ConverterWindow {
   virtual int ProgressMin() const = 0;
   virtual int ProgressMax() const = 0;
 
+  // A step's tool has started: the step's progress counts from 0 again.
+  virtual void StepStarted() {}
+
   // The 100 ms timer whose ticks drive a running job.
   virtual void SetTimerEnabled(bool enabled) = 0;
 
@@ -45,6 +49,8 @@ class ConverterWindow {
   // The verdict of a finished job; returns when the user has taken note of it. By default the
   // success or failure box.
   virtual void ShowVerdict(const JobOutcome& outcome);
+  // The end of a queue of several files: how each one ended. By default one box that sums up.
+  virtual void ShowQueueSummary(const std::vector<JobOutcome>& outcomes);
 };
 
 }  // namespace zandrel

@@ -9,6 +9,10 @@ packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine)
 # tests make and probe clips with it.
 packages+=(ffmpeg libavformat-dev libavcodec-dev libavfilter-dev libswresample-dev libswscale-dev
   libavutil-dev)
+# The test that ends the built program by signals runs it under Xvfb and clicks Convert there.
+packages+=(xvfb xauth xdotool)
+# The console program: its arguments and its JSON lines.
+packages+=(libcli11-dev nlohmann-json3-dev)
 
 source "$(dirname "$0")/apt-packages.sh"
 install_missing_packages "${packages[@]}"

@@ -41,7 +41,7 @@ ProbedStream StreamFrom(const Fields& fields) {
 
 }  // namespace
 
-void WriteRealMediaClip(const std::string& path, int seconds) {
+void WriteRealMediaClip(const std::string& path, int seconds, const char* size) {
   const std::string duration = ":duration=" + std::to_string(seconds);
   RunOrThrow({ZANDREL_FFMPEG,
               "-nostdin",
@@ -51,7 +51,7 @@ void WriteRealMediaClip(const std::string& path, int seconds) {
               "-f",
               "lavfi",
               "-i",
-              "testsrc=size=320x240:rate=25" + duration,
+              "testsrc=size=" + std::string(size) + ":rate=25" + duration,
               "-f",
               "lavfi",
               "-i",
@@ -65,6 +65,12 @@ void WriteRealMediaClip(const std::string& path, int seconds) {
               "-f",
               "rm",
               "file:" + path});
+}
+
+void WriteRealMediaAudioOnly(const std::string& path) {
+  RunOrThrow({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+              "sine=frequency=440:sample_rate=44100:duration=3", "-ac", "2", "-c:a", "ac3", "-f",
+              "rm", "file:" + path});
 }
 
 ProbedMedia ProbeMedia(const std::string& path) {

@@ -17,13 +17,9 @@ void JobDriver::Dispatch(Handler handler) {
   }
 }
 
-void JobDriver::Click() {
-  Dispatch([this] { job_.EncodeButtonClick(); });
-}
+void JobDriver::Click() { Dispatch(click_); }
 
-void JobDriver::Tick() {
-  Dispatch([this] { job_.TimerTimer(); });
-}
+void JobDriver::Tick() { Dispatch(tick_); }
 
 bool JobDriver::RunUntilIdle(int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

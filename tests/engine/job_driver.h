@@ -1,18 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "conversion_job.h"
 #include "fake_window.h"
+#include "job_queue.h"
 
 namespace zandrel::test {
 
-// Plays the window's message loop for a job: ticks while the timer runs, and reports what
-// escapes a handler the way the window's dispatch point does.
+// Plays the window's message loop for a job or a queue of jobs: ticks while the timer runs, and
+// reports what escapes a handler the way the window's dispatch point does.
 class JobDriver {
  public:
-  JobDriver(FakeWindow& window, ConversionJob& job) : window_(window), job_(job) {}
+  template <typename Driven>
+  JobDriver(FakeWindow& window, Driven& driven)
+      : window_(window),
+        click_([&driven] { driven.EncodeButtonClick(); }),
+        tick_([&driven] { driven.TimerTimer(); }) {}
 
   void Click();
   void Tick();
@@ -26,7 +32,8 @@ class JobDriver {
   void Dispatch(Handler handler);
 
   FakeWindow& window_;
-  ConversionJob& job_;
+  std::function<void()> click_;
+  std::function<void()> tick_;
 };
 
 }  // namespace zandrel::test

@@ -1,6 +1,7 @@
 // A scripted stand-in for the external tools in tests. Copied into a program folder under a
 // tool's name and started with its full path P as argv[0], each run:
-//   - counts itself: the number in P.calls goes up by one, giving this run's call number N;
+//   - counts itself: it takes the lowest number N for which it can create the folder P.N.call,
+//     its call number; runs that start at once thus never share a number;
 //   - records its argv: every element, argv[0] included, followed by a NUL byte, in P.N.argv;
 //   - follows the script P.N.script, else P.script, else an empty one.
 //
@@ -120,12 +121,15 @@ void RunScript(const Run& run, std::string_view script) {
 }
 
 int NextCallNumber(const std::string& program) {
-  const std::string path = program + ".calls";
-  const std::optional<std::string> previous = ReadFile(path);
-  const int call =
-      (previous && !previous->empty() ? static_cast<int>(ParseNumber(*previous)) : 0) + 1;
-  WriteFileAtomically(path, std::to_string(call));
-  return call;
+  // Creating a folder succeeds for one process only, where a count in a file would be lost
+  // between two runs that read it at once.
+  for (int call = 1;; ++call) {
+    std::error_code error;
+    if (fs::create_directory(PathOf(program + "." + std::to_string(call) + ".call"), error)) {
+      return call;
+    }
+    if (error) Fail("cannot count the call", kCommandFailedExit);
+  }
 }
 
 }  // namespace

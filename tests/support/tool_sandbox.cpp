@@ -92,8 +92,9 @@ void ToolSandbox::SetScript(const std::string& tool, const std::string& script, 
 }
 
 int ToolSandbox::CallCount(const std::string& tool) const {
-  const std::optional<std::string> count = ReadWholeFile(ToolPath(tool) + ".calls");
-  return count ? std::stoi(*count) : 0;
+  int count = 0;
+  while (fs::is_directory(PathOf(CallFile(ToolPath(tool), count + 1, ".call")))) ++count;
+  return count;
 }
 
 std::vector<std::string> ToolSandbox::RecordedArgv(const std::string& tool, int call) const {

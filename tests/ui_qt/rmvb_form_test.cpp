@@ -1,15 +1,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -17,121 +17,78 @@
 #include <filesystem>
 #include <memory>
 
-#include "modal_watcher.h"
-#include "rmvb_form.h"
+#include "caption_elision.h"
+#include "form_fixture.h"
+#include "format_table.h"
 #include "tahoma_font.h"
-#include "temp_directory_override.h"
-#include "tool_sandbox.h"
 
 namespace zandrel::test {
 namespace {
 
-const char* const kQuorvex = "quorvex.dll";
-const char* const kKestrune = "kestrune.dll";
-const char* const kProbeScript =
-    "print   Duration: 00:00:10.00, start: 0.000000, bitrate: 512 kb/s\\n\n";
+QString ReadSource(const char* path) {
+  QFile file(QStringLiteral(ZANDREL_SOURCE_DIR "/") + QLatin1String(path));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", path);
+  return QString::fromUtf8(file.readAll());
+}
 
-// Keeps the addresses the desktop would have opened.
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
- public:
-  QList<QUrl> opened;
-
- public slots:
-  void open(const QUrl& url) { opened.append(url); }
-};
+// Every match of the pattern's first group, in order.
+QStringList Captures(const QString& text, const char* pattern) {
+  QStringList found;
+  auto matches =
+      QRegularExpression(QLatin1String(pattern), QRegularExpression::DotMatchesEverythingOption)
+          .globalMatch(text);
+  while (matches.hasNext()) found.append(matches.next().captured(1));
+  return found;
+}
 
 }  // namespace
 
-// Picks a file or folder in the dialog as a user would: goes to its folder, types its name,
-// confirms.
-void Choose(QFileDialog& dialog, const QString& path) {
-  const QFileInfo chosen(path);
-  dialog.setDirectory(chosen.absolutePath());
-  dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen.fileName());
-  static_cast<QDialog&>(dialog).done(QDialog::Accepted);
-}
-
-// Delivers a drop straight to the window: the application only routes drops of a real drag.
-void Drop(QWidget& window, const QString& file) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(file)});
-  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  static_cast<QObject&>(window).event(&drop);
-}
-
-// One window over the fake tools, with a source clip and an output folder.
-class RMVBFormTest : public QObject {
+// The window's looks, checks, verdicts, choosers and drops.
+class RMVBFormTest : public QObject, public FormFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase();
-  void init();
-  void cleanup();
+  void init() { Start(); }
+  void cleanup() { Finish(); }
 
   void startsInItsStoredLooks();
+  void bothStoredLayoutsShowTheFormatTablesCaptions();
   void noCaptionIsClipped();
   void tabOrderRunsThroughTheFormatsToTheButtons();
   void convertChecksShowTheirMessagesInOrder_data();
   void convertChecksShowTheirMessagesInOrder();
+  void aLongNameWrapsInItsBox();
   void runningJobShowsBusyLooksThenTheVerdict();
+  void aLongProgressCaptionLosesTheMiddleOfItsPath();
   void failedJobShowsTheFailureVerdict();
   void errorEscapingAHandlerIsReportedAndTheWindowGoesOn();
   void sourceChooserFillsAnEmptyOutputFolderOnly();
   void droppedFileActsLikeAChosenSource();
   void folderChooserOpensAtTheLastFolderAndReturnsItsChoice();
-
- private:
-  template <typename T>
-  T* Control(const char* name) const {
-    T* control = form->findChild<T*>(QString::fromLatin1(name));
-    if (control == nullptr) qFatal("no control %s", name);
-    return control;
-  }
-  QPushButton* Button(const char* name) const { return Control<QPushButton>(name); }
-  QLineEdit* Edit(const char* name) const { return Control<QLineEdit>(name); }
-  void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
-  bool Idle() const { return Button("EncodeButton")->isEnabled(); }
-
-  std::unique_ptr<ToolSandbox> sandbox;
-  std::unique_ptr<TempFolder> media;
-  std::unique_ptr<TempFolder> out;
-  std::unique_ptr<TempFolder> temp;
-  std::unique_ptr<TempDirectoryOverride> tempOverride;
-  std::unique_ptr<TRMVBForm> form;
-  std::unique_ptr<ModalWatcher> watcher;
-  std::string source;
 };
 
 void RMVBFormTest::initTestCase() {
   QApplication::setApplicationName(QStringLiteral("Zandrel"));
   EnsureTahomaFont();
+  UseTemporarySettings();
 }
 
-void RMVBFormTest::init() {
-  sandbox = std::make_unique<ToolSandbox>();
-  media = std::make_unique<TempFolder>();
-  out = std::make_unique<TempFolder>();
-  temp = std::make_unique<TempFolder>();
-  tempOverride = std::make_unique<TempDirectoryOverride>(temp->Path());
-  source = media->Write("clip.rmvb", "not really a video");
-  form = std::make_unique<TRMVBForm>(JobSetup{
-      sandbox->AppDir(), {sandbox->SampledBytes(kQuorvex), sandbox->SampledBytes(kKestrune)}});
-  form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-  watcher = std::make_unique<ModalWatcher>(
-      [this] { return Control<QProgressBar>("ProgressBar")->value(); });
-}
-
-void RMVBFormTest::cleanup() {
-  watcher.reset();
-  form.reset();
-  tempOverride.reset();
-  temp.reset();
-  out.reset();
-  media.reset();
-  sandbox.reset();
+void RMVBFormTest::bothStoredLayoutsShowTheFormatTablesCaptions() {
+  QStringList table;
+  for (const OutputFormat& format : kOutputFormats) {
+    table.append(
+        QString::fromUtf8(format.caption.data(), static_cast<qsizetype>(format.caption.size())));
+  }
+  const QString ui = ReadSource("ui/qt/rmvb_form.ui");
+  QStringList qtLayout;
+  for (int index = 0; index < 12; ++index) {
+    const QString pattern =
+        QStringLiteral("name=\"FormatItem%1\">.*?<string>([^<]*)</string>").arg(index);
+    qtLayout.append(Captures(ui, pattern.toLatin1()).value(0));
+  }
+  QCOMPARE(qtLayout, table);
+  QCOMPARE(Captures(ReadSource("ui/win32/rmvb_form.rc"), "AUTORADIOBUTTON \"([^\"]*)\""), table);
 }
 
 void RMVBFormTest::startsInItsStoredLooks() {
@@ -268,9 +225,12 @@ void RMVBFormTest::runningJobShowsBusyLooksThenTheVerdict() {
 
   QTRY_VERIFY(!Idle());
   for (const char* name : {"OpenButton", "BrowseButton", "EncodeButton", "FormatRadioGroup",
-                           "SourceEdit", "OutputEdit", "CloseButton"}) {
+                           "SourceEdit", "OutputEdit"}) {
     QVERIFY2(!Control<QWidget>(name)->isEnabled(), name);
   }
+  // Exit stops the job while one runs.
+  QVERIFY(Button("CloseButton")->isEnabled());
+  QCOMPARE(Button("CloseButton")->text(), QStringLiteral("&Stop"));
   QVERIFY(QApplication::overrideCursor() != nullptr);
   QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   QCOMPARE(Edit("SourceEdit")->palette().color(QPalette::Base),
@@ -278,9 +238,19 @@ void RMVBFormTest::runningJobShowsBusyLooksThenTheVerdict() {
   const QString output = QString::fromStdString(out->Path()) + "clip.mp4";
   QCOMPARE(Control<QGroupBox>("ProgressGroupBox")->title(),
            QStringLiteral("Progress: output \"%1\" ...").arg(output));
+  // Closing asks first; no changes nothing.
+  watcher->answers = {QStringLiteral("No")};
   QVERIFY(!form->close());
+  QCOMPARE(watcher->boxes.size(), std::size_t{1});
+  QCOMPARE(watcher->boxes[0].text, QStringLiteral("A conversion is running. Stop it and quit?"));
+  QCOMPARE(watcher->boxes[0].buttons, (QStringList{"Yes", "No"}));
+  watcher->boxes.clear();
   QVERIFY(form->isVisible());
+  QVERIFY(!Idle());
   QTRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
+  QVERIFY2(form->FullProgressCaption().startsWith(
+               QStringLiteral("Progress: output \"%1\" ... 40%, 0:0").arg(output)),
+           qPrintable(form->FullProgressCaption()));
 
   QTest::mouseClick(Control<QLabel>("WebLabel"), Qt::LeftButton);
   QCOMPARE(urls.opened, QList<QUrl>{QUrl(QStringLiteral("https://zandrel.example/"))});
@@ -291,7 +261,9 @@ void RMVBFormTest::runningJobShowsBusyLooksThenTheVerdict() {
   QCOMPARE(watcher->boxes[0].title, QStringLiteral("INFORMATION"));
   QCOMPARE(watcher->boxes[0].icon, QMessageBox::Information);
   QCOMPARE(watcher->boxes[0].progressWhileShown, 100);
+  QCOMPARE(watcher->boxes[0].buttons, (QStringList{"OK", "Open Folder"}));
   QTRY_VERIFY(Idle());
+  QCOMPARE(Button("CloseButton")->text(), QStringLiteral("&Exit"));
   QCOMPARE(Control<QProgressBar>("ProgressBar")->value(), 0);
   QCOMPARE(Control<QGroupBox>("ProgressGroupBox")->title(), QStringLiteral("Progress"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -302,18 +274,24 @@ void RMVBFormTest::runningJobShowsBusyLooksThenTheVerdict() {
 
 void RMVBFormTest::failedJobShowsTheFailureVerdict() {
   sandbox->SetScript(kKestrune, kProbeScript);
-  sandbox->SetScript(kQuorvex, "print nothing written\\n\n");
+  sandbox->SetScript(kQuorvex, "print nothing written\\n\nexit 1\n");
   Edit("SourceEdit")->setText(QString::fromStdString(source));
   Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
   Control<QRadioButton>("FormatItem9")->setChecked(true);
   Click("EncodeButton");
 
   QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+  // The verdict's reason on a second line, and the tools' last lines in the details.
   QCOMPARE(watcher->boxes[0].text,
            QStringLiteral("Can't codec \"%1\".\nThe details show the tools' last messages.")
                .arg(QString::fromStdString(source)));
   QCOMPARE(watcher->boxes[0].title, QStringLiteral("ERROR"));
   QCOMPARE(watcher->boxes[0].icon, QMessageBox::Critical);
+  QCOMPARE(watcher->boxes[0].buttons.first(), QStringLiteral("OK"));
+  QVERIFY(!watcher->boxes[0].buttons.contains(QStringLiteral("Open Folder")));
+  QVERIFY2(watcher->boxes[0].details.endsWith(QStringLiteral("nothing written")),
+           qPrintable(watcher->boxes[0].details));
+  QVERIFY(watcher->boxes[0].details.contains(QStringLiteral("Duration: 00:00:10.00")));
   QTRY_VERIFY(Idle());
   QVERIFY(std::filesystem::is_empty(temp->Path()));
 }
@@ -373,7 +351,7 @@ void RMVBFormTest::sourceChooserFillsAnEmptyOutputFolderOnly() {
 }
 
 void RMVBFormTest::droppedFileActsLikeAChosenSource() {
-  Drop(*form, QString::fromStdString(source));
+  Drop(*form, {QString::fromStdString(source)});
   QCOMPARE(Edit("SourceEdit")->text(), QString::fromStdString(source));
   QCOMPARE(Edit("OutputEdit")->text(), QString::fromStdString(media->Path()));
 
@@ -382,7 +360,7 @@ void RMVBFormTest::droppedFileActsLikeAChosenSource() {
   Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
   Click("EncodeButton");
   QTRY_VERIFY(!Idle());
-  Drop(*form, QString::fromStdString(media->Write("other.rm", "x")));
+  Drop(*form, {QString::fromStdString(media->Write("other.rm", "x"))});
   QCOMPARE(Edit("SourceEdit")->text(), QString::fromStdString(source));
   QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
 }
@@ -407,6 +385,48 @@ void RMVBFormTest::folderChooserOpensAtTheLastFolderAndReturnsItsChoice() {
   Click("BrowseButton");
   QCOMPARE(Edit("OutputEdit")->text(), QStringLiteral("/kept"));
   QCOMPARE(form->LastFolder(), chosen.chopped(1));
+}
+
+void RMVBFormTest::aLongNameWrapsInItsBox() {
+  const QString folder = QStringLiteral("/no/") + QString(250, QLatin1Char('x'));
+  Edit("SourceEdit")->setText(QString::fromStdString(source));
+  Edit("OutputEdit")->setText(folder);
+  Click("EncodeButton");
+  QCOMPARE(watcher->boxes.size(), std::size_t{1});
+  QCOMPARE(watcher->boxes[0].text, QStringLiteral("Directory \"%1\" don't exists.").arg(folder));
+  const int screenWidth = form->screen()->availableGeometry().width();
+  QVERIFY2(watcher->boxes[0].size.width() <= screenWidth * 2 / 3,
+           qPrintable(QString::number(watcher->boxes[0].size.width())));
+}
+
+void RMVBFormTest::aLongProgressCaptionLosesTheMiddleOfItsPath() {
+  const std::string folder = out->Path() + std::string(120, 'd') + "/";
+  std::filesystem::create_directory(folder);
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nhang\n");
+  Control<QRadioButton>("FormatItem1")->setChecked(true);
+  Edit("SourceEdit")->setText(QString::fromStdString(source));
+  Edit("OutputEdit")->setText(QString::fromStdString(folder));
+  Click("EncodeButton");
+  QTRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
+
+  const QString full = form->FullProgressCaption();
+  const QString shown = Control<QGroupBox>("ProgressGroupBox")->title();
+  QVERIFY2(full.contains(QStringLiteral(" ... (step 1) 40%, 0:0")), qPrintable(full));
+  QVERIFY(shown != full);
+  QVERIFY(shown.startsWith(QStringLiteral("Progress: output \"/")));
+  QVERIFY2(shown.endsWith(full.mid(full.lastIndexOf(QLatin1Char('"')))), qPrintable(shown));
+  QVERIFY(shown.contains(QChar(0x2026)));
+  auto* box = Control<QGroupBox>("ProgressGroupBox");
+  QVERIFY(box->fontMetrics().horizontalAdvance(shown) < box->width());
+  QCOMPARE(box->toolTip(), full);
+
+  // With no room even for the path, the start gives way and the end stays.
+  const QString end = QStringLiteral("\" ... (step 1) 51%, 0:04 left");
+  const QString tight =
+      ElidedCaption(QStringLiteral("Progress: File 1 of 2, output \"/x/y.mpg") + end,
+                    box->fontMetrics(), box->fontMetrics().horizontalAdvance(end) + 40);
+  QVERIFY2(tight.endsWith(end) && tight.startsWith(QStringLiteral("Pr")), qPrintable(tight));
 }
 
 }  // namespace zandrel::test

@@ -1,19 +1,23 @@
 // The Windows program itself, started from a program folder with the fake tools beside it and
-// watched from outside through its windows: its controls, and its refusal to close while a job
-// runs.
+// watched from outside through its windows: its controls, a job to its verdict, stopping it,
+// closes it cannot refuse, long names, and the choices it keeps across runs.
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "rmvb_form_ids.h"
+#include "temp_directory_override.h"
 #include "tool_sandbox.h"
 #include "unique_handle.h"
 #include "wide_text.h"
@@ -22,11 +26,18 @@ namespace zandrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ProcessAlive;
+using test::TempDirectoryOverride;
 using test::TempFolder;
 using test::ToolSandbox;
 using test::WaitUntil;
 
 constexpr UINT kAnswerWithinMs = 10000;
+constexpr int kLongestBoxLine = 60;
+const std::wstring kQuestionTitle = L"Zandrel";
+// The probe's answer for every job.
+constexpr const char* kProbeScript =
+    "print   Duration: 00:00:10.00, start: 0.000000, bitrate: 512 kb/s\\n\n";
 
 fs::path PathOf(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
@@ -72,6 +83,22 @@ HWND FindProcessWindow(DWORD processId, const std::wstring& className, const std
   return search.found;
 }
 
+std::wstring WithoutLineBreaks(std::wstring text) {
+  std::erase(text, L'\n');
+  return text;
+}
+
+std::wstring LongestLine(const std::wstring& text) {
+  std::wstring longest;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(L'\n', start), text.size());
+    if (end - start > longest.size()) longest = text.substr(start, end - start);
+    start = end + 1;
+  }
+  return longest;
+}
+
 // Sends a message and waits for its answer; fails the test when none comes.
 LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   DWORD_PTR result = 0;
@@ -82,6 +109,52 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return static_cast<LRESULT>(result);
 }
 
+// The whole text of a control, asked of the control itself: GetWindowText does not ask a window
+// of another process, and an edit box keeps its text to itself.
+std::wstring ControlText(HWND control) {
+  std::wstring text(static_cast<std::size_t>(Send(control, WM_GETTEXTLENGTH)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      Send(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+// The file where the program keeps its choices across runs, put aside for the life of the object
+// so that each test starts without choices and leaves the user's file as it was.
+class ChoicesFileAside {
+ public:
+  ChoicesFileAside() {
+    PWSTR folder = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder))) {
+      file_ = fs::path(folder) / L"Zandrel" / L"zandrel.ini";
+    }
+    CoTaskMemFree(folder);
+    aside_ = file_;
+    aside_ += L".aside";
+    std::error_code ignored;
+    fs::rename(file_, aside_, ignored);
+  }
+  ~ChoicesFileAside() {
+    std::error_code ignored;
+    fs::remove(file_, ignored);
+    fs::rename(aside_, file_, ignored);
+  }
+
+  std::wstring Value(const wchar_t* key) const {
+    wchar_t value[1024] = {};
+    GetPrivateProfileStringW(L"Choices", key, L"", value, 1024, file_.c_str());
+    return value;
+  }
+
+ private:
+  fs::path file_;
+  fs::path aside_;
+};
+
+class WindowSmokeTest : public testing::Test {
+ protected:
+  ChoicesFileAside choices_;
+};
+
 // zandrel.exe copied into a program folder with the fake tool as both tools, and started.
 class RunningProgram {
  public:
@@ -89,6 +162,7 @@ class RunningProgram {
     fs::copy_file(ZANDREL_PROGRAM, PathOf(sandbox.AppDir() + "zandrel.exe"));
     Sign(sandbox.ToolPath("quorvex.dll"), {ZANDREL_ENCODER_SIGNATURE});
     Sign(sandbox.ToolPath("kestrune.dll"), {ZANDREL_TRANSCODER_SIGNATURE});
+    sandbox.SetScript("kestrune.dll", kProbeScript);
   }
   ~RunningProgram() {
     if (process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
@@ -96,9 +170,12 @@ class RunningProgram {
     }
   }
 
-  // Starts the program and waits until its main window shows.
-  bool Start() {
+  // Starts the program with the arguments and waits until its main window shows.
+  bool Start(const std::vector<std::string>& arguments = {}) {
     std::wstring commandLine = L"\"" + WideFromUtf8(sandbox.AppDir() + "zandrel.exe") + L"\"";
+    for (const std::string& argument : arguments) {
+      commandLine += L" \"" + WideFromUtf8(argument) + L"\"";
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -121,7 +198,36 @@ class RunningProgram {
   HWND FindDialog(const std::wstring& title) const {
     return FindProcessWindow(processId_, L"#32770", title);
   }
+  // Waits for a dialog with that title to show, its controls made; nullptr when none shows
+  // within the time.
+  HWND WaitForDialog(const std::wstring& title, int timeoutMs = 30000) const {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindDialog(title)) != nullptr && IsWindowVisible(found); },
+              timeoutMs);
+    return found != nullptr && IsWindowVisible(found) ? found : nullptr;
+  }
   HWND Control(int id) const { return GetDlgItem(window, id); }
+  std::wstring Text(int id) const { return ControlText(Control(id)); }
+  void SetText(int id, const std::string& text) const {
+    Send(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
+  }
+  void Click(int id) const { Press(window, id); }
+  // Presses a button of a window as a click does, without waiting for what it starts.
+  static void Press(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  }
+  // Presses Convert and waits for the busy looks (the Exit button, switched last, reads Stop)
+  // and for the first tool to run.
+  bool Convert() const {
+    Click(IDC_ENCODE_BUTTON);
+    return WaitUntil([&] {
+      return Text(IDC_CLOSE_BUTTON) == L"&Stop" && sandbox.CallCount("kestrune.dll") > 0;
+    });
+  }
+  bool Idle() const {
+    return IsWindowEnabled(Control(IDC_ENCODE_BUTTON)) && Text(IDC_CLOSE_BUTTON) == L"&Exit";
+  }
   bool Ended() const { return WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0; }
   DWORD ExitCode() const {
     DWORD code = 0;
@@ -144,7 +250,7 @@ RECT ClientRectOf(HWND control, HWND parent) {
   return rect;
 }
 
-TEST(WindowSmokeTest, StartsWithEveryControlOfItsStoredLayout) {
+TEST_F(WindowSmokeTest, StartsWithEveryControlOfItsStoredLayout) {
   RunningProgram program;
   ASSERT_TRUE(program.Start());
   const HWND window = program.window;
@@ -213,51 +319,326 @@ TEST(WindowSmokeTest, StartsWithEveryControlOfItsStoredLayout) {
   EXPECT_EQ(program.ExitCode(), 0u);
 }
 
-TEST(WindowSmokeTest, RefusesToCloseWhileAJobRunsAndClosesAfterIt) {
+TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
   RunningProgram program;
   program.sandbox.SetScript(
-      "kestrune.dll", "print   Duration: 00:00:10.00, start: 0.000000, bitrate: 512 kb/s\\n\n");
-  program.sandbox.SetScript("quorvex.dll",
-                            "print Pos: 5.0s 120f ( 50%)\\r\nsleep 3000\nwrite after:-o 1000\n");
+      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 5000\nwrite after:-o 1000\n");
   TempFolder media;
   const std::string source = media.Write("clip.rmvb", "not really a video");
   ASSERT_TRUE(program.Start());
   const HWND window = program.window;
-  Send(program.Control(IDC_SOURCE_EDIT), WM_SETTEXT, 0,
-       reinterpret_cast<LPARAM>(WideFromUtf8(source).c_str()));
-  Send(program.Control(IDC_OUTPUT_EDIT), WM_SETTEXT, 0,
-       reinterpret_cast<LPARAM>(WideFromUtf8(media.Path()).c_str()));
-  PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_ENCODE_BUTTON, BN_CLICKED),
-               reinterpret_cast<LPARAM>(program.Control(IDC_ENCODE_BUTTON)));
-  // The exit button is the last control that the busy looks switch.
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(program.Control(IDC_CLOSE_BUTTON)); }));
+  program.SetText(IDC_SOURCE_EDIT, source);
+  program.SetText(IDC_OUTPUT_EDIT, media.Path());
+  ASSERT_TRUE(program.Convert());
 
-  // Busy: everything locked but the web label, and every way of closing refused.
-  for (const int id : {IDC_OPEN_BUTTON, IDC_BROWSE_BUTTON, IDC_CLOSE_BUTTON, IDC_SOURCE_EDIT,
+  // Busy: everything locked but the web label and the Exit button, which reads Stop.
+  for (const int id : {IDC_OPEN_BUTTON, IDC_BROWSE_BUTTON, IDC_ENCODE_BUTTON, IDC_SOURCE_EDIT,
                        IDC_OUTPUT_EDIT, IDC_FORMAT_FIRST, IDC_FORMAT_FIRST + 11}) {
     EXPECT_FALSE(IsWindowEnabled(program.Control(id))) << id;
   }
   EXPECT_TRUE(IsWindowEnabled(program.Control(IDC_WEB_LABEL)));
-  Send(window, WM_CLOSE);
-  Send(window, WM_SYSCOMMAND, SC_CLOSE);
+  EXPECT_TRUE(IsWindowEnabled(program.Control(IDC_CLOSE_BUTTON)));
+  // The session's question is answered no without asking; the title bar's close asks.
   EXPECT_EQ(Send(window, WM_QUERYENDSESSION), FALSE);
-  EXPECT_TRUE(IsWindow(window));
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  const HWND question = program.WaitForDialog(kQuestionTitle);
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(WindowText(GetDlgItem(question, IDC_MESSAGE_TEXT)),
+            L"A conversion is running. Stop it and quit?");
+  RunningProgram::Press(question, IDNO);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }));
   EXPECT_FALSE(program.Ended());
-  EXPECT_FALSE(IsWindowEnabled(program.Control(IDC_ENCODE_BUTTON))) << "the job ended too soon";
+  EXPECT_FALSE(program.Idle()) << "the job ended too soon";
 
-  HWND verdict = nullptr;
-  ASSERT_TRUE(
-      WaitUntil([&] { return (verdict = program.FindDialog(L"INFORMATION")) != nullptr; }, 30000));
-  EXPECT_EQ(WindowText(GetDlgItem(verdict, 0xFFFF)),
+  const HWND verdict = program.WaitForDialog(L"INFORMATION");
+  ASSERT_NE(verdict, nullptr);
+  EXPECT_EQ(WithoutLineBreaks(WindowText(GetDlgItem(verdict, IDC_MESSAGE_TEXT))),
             L"Success saving as \"" + WideFromUtf8(media.Path()) + L"clip.mp4\".");
-  PostMessageW(verdict, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(program.Control(IDC_ENCODE_BUTTON)); }));
+  EXPECT_EQ(WindowText(GetDlgItem(verdict, IDC_OPEN_FOLDER_BUTTON)), L"Open &Folder");
+  EXPECT_EQ(WindowText(GetDlgItem(verdict, IDOK)), L"OK");
+  EXPECT_EQ(GetDlgItem(verdict, IDC_DETAILS_BUTTON), nullptr) << "a success has no details";
+  RunningProgram::Press(verdict, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
 
   EXPECT_EQ(Send(window, WM_QUERYENDSESSION), TRUE);
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
   EXPECT_EQ(program.ExitCode(), 0u);
+  EXPECT_EQ(program.FindDialog(kQuestionTitle), nullptr);
   EXPECT_EQ(fs::file_size(PathOf(media.Path() + "clip.mp4")), 1000u);
+}
+
+// The encoder starts a child in its group, writes part of the output and never ends by itself.
+constexpr const char* kHangingEncoderScript = "spawn\nwrite after:-o 700\nhang\n";
+
+TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
+  RunningProgram program;
+  program.sandbox.SetScript("quorvex.dll", kHangingEncoderScript);
+  TempFolder media;
+  const std::string source = media.Write("clip.rmvb", "not really a video");
+  ASSERT_TRUE(program.Start());
+  program.SetText(IDC_SOURCE_EDIT, source);
+  program.SetText(IDC_OUTPUT_EDIT, media.Path());
+  ASSERT_TRUE(program.Convert());
+  ASSERT_TRUE(
+      WaitUntil([&] { return program.sandbox.SpawnedChild("quorvex.dll", 1).has_value(); }));
+  const pid_t toolChild = *program.sandbox.SpawnedChild("quorvex.dll", 1);
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(PathOf(media.Path() + "clip.mp4")); }));
+
+  // No changes nothing; Yes stops the job.
+  program.Click(IDC_CLOSE_BUTTON);
+  HWND question = program.WaitForDialog(kQuestionTitle);
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(WithoutLineBreaks(WindowText(GetDlgItem(question, IDC_MESSAGE_TEXT))),
+            L"Stop converting \"" + WideFromUtf8(source) + L"\"?");
+  RunningProgram::Press(question, IDNO);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }));
+  EXPECT_TRUE(ProcessAlive(toolChild));
+  program.Click(IDC_CLOSE_BUTTON);
+  ASSERT_NE(question = program.WaitForDialog(kQuestionTitle), nullptr);
+  RunningProgram::Press(question, IDYES);
+
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  EXPECT_EQ(program.Text(IDC_PROGRESS_GROUP_BOX), L"Progress: stopped");
+  EXPECT_EQ(Send(program.Control(IDC_PROGRESS_BAR), PBM_GETPOS), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(toolChild); }));
+  EXPECT_FALSE(fs::exists(PathOf(media.Path() + "clip.mp4")));
+  // No verdict follows a stop.
+  EXPECT_EQ(program.WaitForDialog(L"ERROR", 1000), nullptr);
+  EXPECT_EQ(program.FindDialog(L"INFORMATION"), nullptr);
+  EXPECT_FALSE(program.Ended());
+}
+
+TEST_F(WindowSmokeTest, QuitsWithoutLeavingFilesWhenToldOrWhenTheSessionEnds) {
+  TempFolder media;
+  const std::string source = media.Write("clip.rmvb", "not really a video");
+  TempFolder temp;
+  const auto tempIsEmpty = [&] { return fs::is_empty(PathOf(temp.Path())); };
+  const struct {
+    const char* how;
+    std::function<void(RunningProgram&)> close;
+  } ways[] = {
+      {"the title bar's close, answered yes",
+       [](RunningProgram& program) {
+         PostMessageW(program.window, WM_CLOSE, 0, 0);
+         const HWND question = program.WaitForDialog(kQuestionTitle);
+         ASSERT_NE(question, nullptr);
+         RunningProgram::Press(question, IDYES);
+       }},
+      {"the session's end",
+       [](RunningProgram& program) {
+         EXPECT_EQ(Send(program.window, WM_QUERYENDSESSION), FALSE);
+         Send(program.window, WM_ENDSESSION, TRUE);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    RunningProgram program;
+    program.sandbox.SetScript("quorvex.dll", kHangingEncoderScript);
+    {
+      // The program's temp folder; the sandbox of its tools is made before.
+      const TempDirectoryOverride programTemp(temp.Path());
+      ASSERT_TRUE(program.Start());
+    }
+    program.SetText(IDC_SOURCE_EDIT, source);
+    program.SetText(IDC_OUTPUT_EDIT, media.Path());
+    // AVI (MPEG1): the encoder writes an intermediate file in the temp folder.
+    Send(program.Control(IDC_FORMAT_FIRST + 1), BM_CLICK);
+    ASSERT_TRUE(program.Convert());
+    ASSERT_TRUE(
+        WaitUntil([&] { return program.sandbox.SpawnedChild("quorvex.dll", 1).has_value(); }));
+    const pid_t toolChild = *program.sandbox.SpawnedChild("quorvex.dll", 1);
+    ASSERT_TRUE(WaitUntil([&] { return !tempIsEmpty(); }));
+
+    way.close(program);
+    ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_FALSE(ProcessAlive(toolChild));
+    EXPECT_TRUE(tempIsEmpty());
+    EXPECT_FALSE(fs::exists(PathOf(media.Path() + "clip.mpg")));
+  }
+}
+
+TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
+  RunningProgram program;
+  program.sandbox.SetScript("quorvex.dll",
+                            "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 2500\n"
+                            "eprint [mp4 @ 0x1] Error writing trailer: No space left on device\\n\n"
+                            "exit 1\n");
+  TempFolder media;
+  const std::string folder =
+      media.Path() + "an archive of old recordings from the nineties with a long name" + "\\";
+  fs::create_directory(PathOf(folder));
+  const std::string source =
+      media.Write("party_at_grandmas_house_with_everyone_there_1997_part_two.rmvb", "no video");
+  ASSERT_TRUE(program.Start());
+  program.SetText(IDC_SOURCE_EDIT, source);
+  program.SetText(IDC_OUTPUT_EDIT, folder);
+  Send(program.Control(IDC_FORMAT_FIRST + 8), BM_CLICK);  // MP4 (Sony PSP), two steps
+  ASSERT_TRUE(program.Convert());
+
+  // The middle of the path gives way, so that the file name and the step stay in sight.
+  ASSERT_TRUE(WaitUntil([&] {
+    return program.Text(IDC_PROGRESS_GROUP_BOX).find(L"(step 1)") != std::wstring::npos;
+  }));
+  const std::wstring caption = program.Text(IDC_PROGRESS_GROUP_BOX);
+  EXPECT_EQ(caption.rfind(L"Progress: output \"", 0), 0u) << caption;
+  EXPECT_NE(caption.find(L"..."), std::wstring::npos) << caption;
+  EXPECT_NE(caption.find(L"two-psp.mp4\" ... (step 1)"), std::wstring::npos) << caption;
+
+  // The failure box: the verdict with its reason, every line short, the tools' lines behind
+  // Details.
+  const HWND verdict = program.WaitForDialog(L"ERROR");
+  ASSERT_NE(verdict, nullptr);
+  const std::wstring text = WindowText(GetDlgItem(verdict, IDC_MESSAGE_TEXT));
+  EXPECT_EQ(WithoutLineBreaks(text).rfind(L"Can't codec \"" + WideFromUtf8(source) + L"\".", 0), 0u)
+      << text;
+  EXPECT_LE(LongestLine(text).size(), static_cast<std::size_t>(kLongestBoxLine)) << text;
+  EXPECT_EQ(GetDlgItem(verdict, IDC_OPEN_FOLDER_BUTTON), nullptr);
+  const HWND details = GetDlgItem(verdict, IDC_DETAILS_EDIT);
+  EXPECT_FALSE(IsWindowVisible(details));
+  RunningProgram::Press(verdict, IDC_DETAILS_BUTTON);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(details) != FALSE; }));
+  const std::wstring lines = ControlText(details);
+  EXPECT_NE(lines.find(L"Duration: 00:00:10.00"), std::wstring::npos) << lines;
+  EXPECT_NE(lines.find(L"Error writing trailer: No space left on device"), std::wstring::npos)
+      << lines;
+  RunningProgram::Press(verdict, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+}
+
+TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
+  TempFolder media;
+  const std::string first = media.Write("first.rmvb", "not really a video");
+  const std::string second = media.Write("second.rm", "not really a video");
+  const std::string third = media.Write("third.rm", "not really a video");
+  const auto quotedList = [](const std::vector<std::string>& files) {
+    std::string text;
+    for (const std::string& file : files) text += (text.empty() ? "\"" : " \"") + file + "\"";
+    return text;
+  };
+  const auto captionHas = [](const RunningProgram& program, const std::wstring& part) {
+    return WaitUntil(
+        [&] { return program.Text(IDC_PROGRESS_GROUP_BOX).find(part) != std::wstring::npos; });
+  };
+
+  RunningProgram program;
+  program.sandbox.SetScript(
+      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 1500\nwrite after:-o 1000\n");
+  ASSERT_TRUE(program.Start());
+  program.SetText(IDC_SOURCE_EDIT, quotedList({first, second}));
+  program.SetText(IDC_OUTPUT_EDIT, media.Path());
+  ASSERT_TRUE(program.Convert());
+  EXPECT_TRUE(captionHas(program, L"Progress: File 1 of 2, output \""));
+  EXPECT_TRUE(captionHas(program, L"50%, 0:0"));
+  EXPECT_TRUE(captionHas(program, L"Progress: File 2 of 2, output \""));
+  // One box sums up; the files' own verdicts are not shown.
+  HWND summary = program.WaitForDialog(L"INFORMATION");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(ControlText(GetDlgItem(summary, IDC_MESSAGE_TEXT)), L"2 of 2 files converted.");
+  EXPECT_NE(GetDlgItem(summary, IDC_OPEN_FOLDER_BUTTON), nullptr);
+  RunningProgram::Press(summary, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  EXPECT_EQ(program.sandbox.CallCount("quorvex.dll"), 2);
+  EXPECT_EQ(fs::file_size(PathOf(media.Path() + "first.mp4")), 1000u);
+  EXPECT_EQ(fs::file_size(PathOf(media.Path() + "second.mp4")), 1000u);
+
+  // Three more that never end by themselves: stop the first alone, then all.
+  program.sandbox.SetScript("quorvex.dll", kHangingEncoderScript);
+  program.SetText(IDC_SOURCE_EDIT, quotedList({first, second, third}));
+  program.SetText(IDC_OUTPUT_EDIT, media.Path());
+  fs::remove(PathOf(media.Path() + "first.mp4"));
+  fs::remove(PathOf(media.Path() + "second.mp4"));
+  ASSERT_TRUE(program.Convert());
+  const auto answerStop = [&](int answer) {
+    program.Click(IDC_CLOSE_BUTTON);
+    const HWND question = program.WaitForDialog(kQuestionTitle);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(WithoutLineBreaks(ControlText(GetDlgItem(question, IDC_MESSAGE_TEXT)))
+                  .rfind(L"Stop converting \"", 0),
+              0u);
+    EXPECT_EQ(ControlText(GetDlgItem(question, IDC_STOP_FILE_BUTTON)), L"This File");
+    EXPECT_EQ(ControlText(GetDlgItem(question, IDC_STOP_ALL_BUTTON)), L"All Files");
+    RunningProgram::Press(question, answer);
+  };
+  ASSERT_TRUE(captionHas(program, L"File 1 of 3"));
+  answerStop(IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] { return program.FindDialog(kQuestionTitle) == nullptr; }));
+  EXPECT_TRUE(program.Text(IDC_PROGRESS_GROUP_BOX).find(L"File 1 of 3") != std::wstring::npos);
+  answerStop(IDC_STOP_FILE_BUTTON);
+  ASSERT_TRUE(captionHas(program, L"File 2 of 3"));
+  EXPECT_FALSE(program.Idle());
+  ASSERT_TRUE(WaitUntil([&] { return program.sandbox.CallCount("quorvex.dll") == 4; }));
+  answerStop(IDC_STOP_ALL_BUTTON);
+  summary = program.WaitForDialog(L"ERROR");
+  ASSERT_NE(summary, nullptr);
+  const std::wstring text = WithoutLineBreaks(ControlText(GetDlgItem(summary, IDC_MESSAGE_TEXT)));
+  EXPECT_EQ(text, L"0 of 3 files converted.\"" + WideFromUtf8(first) + L"\": Stopped.\"" +
+                      WideFromUtf8(second) + L"\": Stopped.\"" + WideFromUtf8(third) +
+                      L"\": Not started.");
+  EXPECT_EQ(GetDlgItem(summary, IDC_OPEN_FOLDER_BUTTON), nullptr);
+  RunningProgram::Press(summary, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  EXPECT_EQ(program.Text(IDC_PROGRESS_GROUP_BOX), L"Progress: stopped");
+  EXPECT_EQ(program.sandbox.CallCount("quorvex.dll"), 4);
+  for (const char* output : {"first.mp4", "second.mp4", "third.mp4"}) {
+    EXPECT_FALSE(fs::exists(PathOf(media.Path() + output))) << output;
+  }
+}
+
+TEST_F(WindowSmokeTest, OpenTakesSeveralFilesAndShowsBothKindsOfRealMediaFirst) {
+  TempFolder media;
+  const std::string first = media.Write("first.rmvb", "not really a video");
+  const std::string second = media.Write("second.rm", "not really a video");
+  RunningProgram program;
+  ASSERT_TRUE(program.Start());
+  program.Click(IDC_OPEN_BUTTON);
+  const HWND dialog = program.WaitForDialog(L"Open");
+  ASSERT_NE(dialog, nullptr);
+
+  // The file-type list and the file-name box of the system's dialog.
+  const HWND types = GetDlgItem(dialog, 0x470);
+  std::wstring firstType(256, L'\0');
+  firstType.resize(static_cast<std::size_t>(
+      Send(types, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(firstType.data()))));
+  EXPECT_EQ(firstType, L"RealMedia Files (*.rm *.rmvb)");
+  EXPECT_EQ(Send(types, CB_GETCOUNT), 4);
+  const HWND nameBox = GetDlgItem(dialog, 0x47c);
+  const auto enter = [&](const std::wstring& name) {
+    Send(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    RunningProgram::Press(dialog, IDOK);
+  };
+  enter(WideFromUtf8(media.Path()));
+  ASSERT_TRUE(WaitUntil([&] { return ControlText(nameBox).empty(); }));
+  enter(L"\"first.rmvb\" \"second.rm\"");
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+
+  EXPECT_EQ(program.Text(IDC_SOURCE_EDIT),
+            L"\"" + WideFromUtf8(first) + L"\" \"" + WideFromUtf8(second) + L"\"");
+  EXPECT_EQ(program.Text(IDC_OUTPUT_EDIT), WideFromUtf8(media.Path()));
+}
+
+TEST_F(WindowSmokeTest, KeepsItsChoicesAcrossRunsAndTakesFilesFromItsCommandLine) {
+  TempFolder media;
+  const std::string source = media.Write("clip.rm", "not really a video");
+  {
+    RunningProgram program;
+    ASSERT_TRUE(program.Start());
+    program.SetText(IDC_OUTPUT_EDIT, media.Path());
+    Send(program.Control(IDC_FORMAT_FIRST + 9), BM_CLICK);
+    PostMessageW(program.window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
+  }
+  RunningProgram program;
+  ASSERT_TRUE(program.Start({source}));
+  EXPECT_EQ(program.Text(IDC_SOURCE_EDIT), WideFromUtf8(source));
+  EXPECT_EQ(program.Text(IDC_OUTPUT_EDIT), WideFromUtf8(media.Path()));
+  EXPECT_EQ(Send(program.Control(IDC_FORMAT_FIRST + 9), BM_GETCHECK), BST_CHECKED);
+  EXPECT_EQ(Send(program.Control(IDC_FORMAT_FIRST), BM_GETCHECK), BST_UNCHECKED);
+  PostMessageW(program.window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
+  // The folder of the source the command line named is where Open starts next time.
+  EXPECT_EQ(choices_.Value(L"SourceFolder"), WideFromUtf8(media.Path()));
 }
 
 }  // namespace

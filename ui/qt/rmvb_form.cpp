@@ -18,8 +18,19 @@
 #include <exception>
 
 #include "busy_cursor.h"
+#include "caption_elision.h"
+#include "file_manager.h"
+#include "file_system.h"
+#include "format_table.h"
+#include "message_text.h"
+#include "queue_texts.h"
+#include "remembered_choices.h"
+#include "source_choice.h"
+#include "source_list.h"
+#include "text_readings.h"
 #include "ui_rmvb_form.h"
 #include "unhandled_error_report.h"
+#include "verdict_texts.h"
 #include "window_settings.h"
 
 // The logo and icons live in this static library; its resources need registering by hand.
@@ -33,16 +44,31 @@ constexpr int kFontPixelHeight = 11;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// The folder of a path with its trailing delimiter.
-QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+// Room the group box's frame leaves for its title.
+constexpr int kCaptionMargin = 20;
 
-// The first local file among the dragged items, or nothing.
-QString DroppedFile(const QMimeData* data) {
-  if (data == nullptr) return {};
+// The local files and folders among the dragged items.
+QStringList DroppedItems(const QMimeData* data) {
+  QStringList items;
+  if (data == nullptr) return items;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) return url.toLocalFile();
+    if (url.isLocalFile()) items.append(url.toLocalFile());
   }
-  return {};
+  return items;
+}
+
+std::vector<std::string> SourcesOf(const QStringList& paths) {
+  std::vector<std::string> items;
+  for (const QString& path : paths) {
+    items.push_back(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdString());
+  }
+  return SourcesFromDroppedItems(items);
+}
+
+QString ToolOutputDetails(const std::vector<std::string>& lines) {
+  QStringList text;
+  for (const std::string& line : lines) text.append(Text(line));
+  return text.join(QLatin1Char('\n'));
 }
 
 void PaintEditBackground(QWidget* edit, QPalette::ColorRole colour) {
@@ -80,19 +106,21 @@ TRMVBForm::TRMVBForm(const JobSetup& setup, QWidget* parent)
   ui->WebLabel->setText(QStringLiteral(ZANDREL_WEB_HOST));
   ui->WebLabel->adjustSize();
   ui->WebLabel->installEventFilter(this);
-  for (int index = 0; index < ui->FormatButtonGroup->buttons().size(); ++index) {
-    ui->FormatButtonGroup->setId(
-        findChild<QAbstractButton*>(QStringLiteral("FormatItem%1").arg(index)), index);
+  for (int index = 0; index < static_cast<int>(kOutputFormats.size()); ++index) {
+    auto* item = findChild<QAbstractButton*>(QStringLiteral("FormatItem%1").arg(index));
+    const std::string_view caption = kOutputFormats[index].caption;
+    item->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    ui->FormatButtonGroup->setId(item, index);
   }
 
   Timer = new QTimer(this);
   Timer->setInterval(kTimerIntervalMs);
   OpenDialog = new QFileDialog(this);
-  OpenDialog->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog->setFileMode(QFileDialog::ExistingFiles);
   OpenDialog->setDefaultSuffix(QStringLiteral("rmvb"));
-  OpenDialog->setNameFilters({QStringLiteral("RMVB Video Files (*.rmvb)"),
-                              QStringLiteral("RM Video Files (*.rm)"),
-                              QStringLiteral("All Files (*)")});
+  OpenDialog->setNameFilters(
+      {QStringLiteral("RealMedia Files (*.rm *.rmvb)"), QStringLiteral("RMVB Video Files (*.rmvb)"),
+       QStringLiteral("RM Video Files (*.rm)"), QStringLiteral("All Files (*)")});
 
   connect(ui->EncodeButton, &QPushButton::clicked, this, [this] { EncodeButtonClick(); });
   connect(ui->CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
@@ -114,10 +142,20 @@ TRMVBForm::~TRMVBForm() { FormDestroy(); }
 void TRMVBForm::FormCreate(const JobSetup& setup) {
   FLastFolder.clear();
   FAppDir = setup.appDir;
-  FJob = std::make_unique<ConversionJob>(*this, FAppDir, setup.signatures);
+  FJob = std::make_unique<JobQueue>(*this, FAppDir, setup.signatures);
+
+  const RememberedChoices remembered = LoadRememberedChoices();
+  if (!remembered.sourceFolder.isEmpty()) OpenDialog->setDirectory(remembered.sourceFolder);
+  // A remembered folder that has gone since is forgotten.
+  if (DirectoryExists(remembered.outputFolder.toStdString())) {
+    FLastFolder = remembered.outputFolder;
+    ui->OutputEdit->setText(remembered.outputFolder);
+  }
+  ui->FormatButtonGroup->button(remembered.format)->setChecked(true);
 }
 
-void TRMVBForm::FormCloseQuery(bool& CanClose) const { CanClose = ui->CloseButton->isEnabled(); }
+// Closing while busy needs the user's yes; the session's question at log-off gets a no.
+void TRMVBForm::FormCloseQuery(bool& CanClose) const { CanClose = EncodeButtonEnabled(); }
 
 void TRMVBForm::FormDestroy() {
   Timer->stop();
@@ -131,23 +169,78 @@ void TRMVBForm::Dispatch(Handler handler) {
     handler();
   } catch (const std::exception& error) {
     ReportUnhandledError(this, error.what());
+  } catch (...) {
+    ReportUnhandledError(this, "Unknown error");
   }
+}
+
+void TRMVBForm::CloseAtOnce() {
+  closingAtOnce_ = true;
+  FormDestroy();
+  close();
 }
 
 void TRMVBForm::closeEvent(QCloseEvent* event) {
   bool canClose = true;
   FormCloseQuery(canClose);
-  if (canClose) {
-    event->accept();
-  } else {
-    event->ignore();
+  if (canClose || closingAtOnce_) return event->accept();
+  if (AskYesNo(kStopAndQuitQuestion)) {
+    FormDestroy();
+    return event->accept();
   }
+  event->ignore();
 }
 
-void TRMVBForm::CloseButtonClick() { close(); }
+bool TRMVBForm::AskYesNo(const std::string& question) {
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                  WrappableText(question), QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void TRMVBForm::CloseButtonClick() {
+  Dispatch([this] {
+    if (EncodeButtonEnabled()) {
+      close();
+    } else {
+      AskToStop();
+    }
+  });
+}
+
+void TRMVBForm::AskToStop() {
+  const std::string source = FJob->CurrentSource();
+  // The job may move on while the question waits: only the file asked about is stopped.
+  const auto stillOn = [this, &source] {
+    return FJob->Running() && FJob->CurrentSource() == source;
+  };
+  if (FJob->FileCount() == 1) {
+    if (AskYesNo(StopQuestion(source)) && stillOn()) FJob->StopFile();
+    return;
+  }
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                  WrappableText(StopQuestion(source, FJob->FileNumber(), FJob->FileCount())),
+                  QMessageBox::Cancel, this);
+  QPushButton* thisFile = box.addButton(Text(kStopThisFileAnswer), QMessageBox::AcceptRole);
+  QPushButton* allFiles = box.addButton(Text(kStopAllFilesAnswer), QMessageBox::DestructiveRole);
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.exec();
+  if (!stillOn()) return;
+  if (box.clickedButton() == thisFile) FJob->StopFile();
+  if (box.clickedButton() == allFiles) FJob->StopAll();
+}
+
+void TRMVBForm::RememberChoices() const {
+  const std::string folder = Trim(OutputText());
+  if (DirectoryExists(folder)) RememberOutputFolder(Text(folder));
+  RememberFormat(SelectedFormatIndex());
+}
 
 void TRMVBForm::EncodeButtonClick() {
-  Dispatch([this] { FJob->EncodeButtonClick(); });
+  Dispatch([this] {
+    RememberChoices();
+    FJob->EncodeButtonClick();
+  });
 }
 
 void TRMVBForm::TimerTimer() {
@@ -155,25 +248,34 @@ void TRMVBForm::TimerTimer() {
 }
 
 void TRMVBForm::OpenButtonClick() {
-  if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
-  TakeSource(OpenDialog->selectedFiles().constFirst());
+  Dispatch([this] {
+    if (OpenDialog->exec() != QDialog::Accepted) return;
+    TakeSources(OpenDialog->selectedFiles());
+  });
 }
 
-void TRMVBForm::TakeSource(const QString& path) {
-  ui->SourceEdit->setText(QDir::toNativeSeparators(path));
-  if (ui->OutputEdit->text().isEmpty()) {
-    FLastFolder = FolderOf(QDir::toNativeSeparators(path));
-    ui->OutputEdit->setText(FLastFolder);
+bool TRMVBForm::TakeSources(const QStringList& paths) {
+  const std::vector<std::string> sources = SourcesOf(paths);
+  if (sources.empty()) return false;
+  SetSourceText(FormatSourceList(sources));
+  RememberSourceFolder(QFileInfo(Text(sources.front())).absolutePath());
+  if (const auto folder = OutputFolderToFill(OutputText(), sources)) {
+    FLastFolder = Text(*folder);
+    SetOutputText(*folder);
   }
+  return true;
 }
 
 void TRMVBForm::BrowseButtonClick() {
-  QFileDialog browser(this, QStringLiteral("Please select a output folder"), FLastFolder);
-  browser.setFileMode(QFileDialog::Directory);
-  browser.setOption(QFileDialog::ShowDirsOnly);
-  if (browser.exec() != QDialog::Accepted || browser.selectedFiles().isEmpty()) return;
-  FLastFolder = QDir::toNativeSeparators(QDir::cleanPath(browser.selectedFiles().constFirst()));
-  ui->OutputEdit->setText(FLastFolder);
+  Dispatch([this] {
+    QFileDialog browser(this, QStringLiteral("Please select a output folder"), FLastFolder);
+    browser.setFileMode(QFileDialog::Directory);
+    browser.setOption(QFileDialog::ShowDirsOnly);
+    if (browser.exec() != QDialog::Accepted || browser.selectedFiles().isEmpty()) return;
+    FLastFolder = QDir::toNativeSeparators(QDir::cleanPath(browser.selectedFiles().constFirst()));
+    ui->OutputEdit->setText(FLastFolder);
+    RememberOutputFolder(FLastFolder);
+  });
 }
 
 void TRMVBForm::WebLabelClick() {
@@ -182,23 +284,24 @@ void TRMVBForm::WebLabelClick() {
 
 bool TRMVBForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->WebLabel && event->type() == QEvent::MouseButtonRelease) {
-    WebLabelClick();
+    Dispatch([this] { WebLabelClick(); });
     return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void TRMVBForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (EncodeButtonEnabled() && !DroppedFile(event->mimeData()).isEmpty()) {
+  if (EncodeButtonEnabled() && !SourcesOf(DroppedItems(event->mimeData())).empty()) {
     event->acceptProposedAction();
   }
 }
 
 void TRMVBForm::dropEvent(QDropEvent* event) {
-  const QString file = DroppedFile(event->mimeData());
-  if (!EncodeButtonEnabled() || file.isEmpty()) return;
-  TakeSource(file);
-  event->acceptProposedAction();
+  Dispatch([this, event] {
+    if (EncodeButtonEnabled() && TakeSources(DroppedItems(event->mimeData()))) {
+      event->acceptProposedAction();
+    }
+  });
 }
 
 std::string TRMVBForm::SourceText() const { return ui->SourceEdit->text().toStdString(); }
@@ -214,22 +317,29 @@ int TRMVBForm::SelectedFormatIndex() const { return ui->FormatButtonGroup->check
 bool TRMVBForm::EncodeButtonEnabled() const { return ui->EncodeButton->isEnabled(); }
 
 void TRMVBForm::SetControlsEnabled(bool enabled) {
-  const std::array<QWidget*, 7> lockedWhileBusy{
-      ui->OpenButton, ui->BrowseButton, ui->EncodeButton, ui->FormatRadioGroup,
-      ui->SourceEdit, ui->OutputEdit,   ui->CloseButton};
+  const std::array<QWidget*, 6> lockedWhileBusy{ui->OpenButton,   ui->BrowseButton,
+                                                ui->EncodeButton, ui->FormatRadioGroup,
+                                                ui->SourceEdit,   ui->OutputEdit};
   for (QWidget* control : lockedWhileBusy) control->setEnabled(enabled);
+  // While busy the Exit button stops the job.
+  ui->CloseButton->setText(enabled ? QStringLiteral("&Exit") : QStringLiteral("&Stop"));
   SetBusyCursor(!enabled);
   ui->ProgressBar->setValue(0);
   const QPalette::ColorRole background = enabled ? QPalette::Base : QPalette::Button;
   PaintEditBackground(ui->SourceEdit, background);
   PaintEditBackground(ui->OutputEdit, background);
-  if (enabled) ui->ProgressGroupBox->setTitle(QStringLiteral("Progress"));
+  if (enabled) SetProgressCaption("Progress");
   ui->SourceEdit->repaint();
   ui->OutputEdit->repaint();
 }
 
 void TRMVBForm::SetProgressCaption(const std::string& caption) {
-  ui->ProgressGroupBox->setTitle(Text(caption));
+  fullProgressCaption_ = Text(caption);
+  QGroupBox* box = ui->ProgressGroupBox;
+  const QString shown =
+      ElidedCaption(fullProgressCaption_, box->fontMetrics(), box->width() - kCaptionMargin);
+  box->setTitle(shown);
+  box->setToolTip(shown == fullProgressCaption_ ? QString() : fullProgressCaption_);
 }
 
 void TRMVBForm::SetProgressPosition(int position) { ui->ProgressBar->setValue(position); }
@@ -248,14 +358,48 @@ void TRMVBForm::SetTimerEnabled(bool enabled) {
 
 void TRMVBForm::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
   QMessageBox box(icon == MessageIcon::kError ? QMessageBox::Critical : QMessageBox::Information,
-                  Text(caption), Text(text), QMessageBox::Ok, this);
+                  Text(caption), WrappableText(text), QMessageBox::Ok, this);
   box.exec();
 }
 
 void TRMVBForm::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), Text(text),
+  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), WrappableText(text),
                   QMessageBox::Ok, this);
   box.exec();
+}
+
+void TRMVBForm::ShowOutcomeBox(const std::string& text, bool good, const std::string& shownOutput,
+                               const QString& details) {
+  QMessageBox box(good ? QMessageBox::Information : QMessageBox::Critical,
+                  Text(good ? kInformationCaption : kErrorCaption), WrappableText(text),
+                  QMessageBox::Ok, this);
+  QPushButton* openFolder =
+      shownOutput.empty() ? nullptr
+                          : box.addButton(QStringLiteral("Open Folder"), QMessageBox::ActionRole);
+  if (!details.isEmpty()) box.setDetailedText(details);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+  if (openFolder != nullptr && box.clickedButton() == openFolder) {
+    ShowInFileManager(Text(shownOutput));
+  }
+}
+
+void TRMVBForm::ShowVerdict(const JobOutcome& outcome) {
+  if (outcome.succeeded) return ShowOutcomeBox(VerdictText(outcome), true, outcome.output, {});
+  ShowOutcomeBox(VerdictText(outcome), false, {}, ToolOutputDetails(outcome.toolOutputTail));
+}
+
+void TRMVBForm::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
+  std::string lastOutput;
+  QStringList details;
+  for (const JobOutcome& outcome : outcomes) {
+    if (outcome.succeeded) lastOutput = outcome.output;
+    if (outcome.succeeded || outcome.toolOutputTail.empty()) continue;
+    details.append(Text(Quoted(outcome.source) + ":"));
+    details.append(ToolOutputDetails(outcome.toolOutputTail));
+  }
+  ShowOutcomeBox(QueueSummaryText(outcomes), AllConverted(outcomes), lastOutput,
+                 details.join(QLatin1Char('\n')));
 }
 
 void TRMVBForm::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "conversion_job.h"
 #include "converter_window.h"
+#include "job_queue.h"
 #include "tool_check.h"
 
 class QFileDialog;
@@ -27,7 +29,7 @@ struct JobSetup {
 JobSetup ProgramJobSetup();
 
 // The main window: the controls of its stored layout, the busy and idle looks, the choosers, the
-// web link, and the conversion job behind the Convert button.
+// web link, and the conversion jobs behind the Convert button, one file after another.
 class TRMVBForm : public QWidget, public ConverterWindow {
   Q_OBJECT
 
@@ -51,9 +53,22 @@ class TRMVBForm : public QWidget, public ConverterWindow {
   void MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
   void ShowMessage(const std::string& text) override;
   void ProcessMessages() override;
+  // The verdict box; a failure's box holds the tools' last lines in its details, a success's box
+  // offers to open the output folder.
+  void ShowVerdict(const JobOutcome& outcome) override;
+  void ShowQueueSummary(const std::vector<JobOutcome>& outcomes) override;
+
+  // Fills the source box as the Open dialog does: files as they are, folders give their .rm and
+  // .rmvb files; an empty output box gets the first one's folder. False when none is usable.
+  bool TakeSources(const QStringList& paths);
+  // A close that cannot be refused: ends a running job, deletes its intermediate file and partial
+  // output, then closes the window.
+  void CloseAtOnce();
 
   const std::string& AppDir() const { return FAppDir; }
   const QString& LastFolder() const { return FLastFolder; }
+  // The progress box's caption before it was cut to fit.
+  const QString& FullProgressCaption() const { return fullProgressCaption_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -66,13 +81,17 @@ class TRMVBForm : public QWidget, public ConverterWindow {
   void FormCloseQuery(bool& CanClose) const;
   void FormDestroy();
   void CloseButtonClick();
+  // Asks whether to stop the running file (or, with several, which ones) and stops them.
+  void AskToStop();
+  bool AskYesNo(const std::string& question);
   void EncodeButtonClick();
   void TimerTimer();
   void OpenButtonClick();
   void BrowseButtonClick();
   void WebLabelClick();
-  // What a chosen or dropped source does to the two edit boxes.
-  void TakeSource(const QString& path);
+  void RememberChoices() const;
+  void ShowOutcomeBox(const std::string& text, bool good, const std::string& shownOutput,
+                      const QString& details);
   // Runs an event handler; an error that escapes it is reported and the loop goes on.
   template <typename Handler>
   void Dispatch(Handler handler);
@@ -82,7 +101,9 @@ class TRMVBForm : public QWidget, public ConverterWindow {
   QFileDialog* OpenDialog = nullptr;
   std::string FAppDir;
   QString FLastFolder;
-  std::unique_ptr<ConversionJob> FJob;
+  std::unique_ptr<JobQueue> FJob;
+  QString fullProgressCaption_;
+  bool closingAtOnce_ = false;
 };
 
 }  // namespace zandrel

@@ -1,13 +1,14 @@
 #include "rmvb_form.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <array>
 #include <exception>
 #include <optional>
 #include <span>
 
-#include "error_report.h"
+#include "caption_fitting.h"
 #include "rmvb_form_ids.h"
 #include "stored_layout.h"
 #include "wide_text.h"
@@ -15,16 +16,21 @@
 namespace zandrel {
 namespace {
 
-const wchar_t* const kApplicationTitle = L"Zandrel";
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerIntervalMs = 100;
 constexpr int kFormatCount = 12;
 constexpr int kWebFontPoints = 8;
+// A console control event, relayed to the window's thread.
+constexpr UINT kForcedCloseMessage = WM_APP + 1;
+// The system draws a group box's caption a little way in from the frame at either side (pixels at
+// 96 pixels per inch).
+constexpr int kCaptionInset = 10;
 
-// The controls that the busy looks disable, in the order they are switched.
-constexpr std::array<int, 7> kLockedControls = {
-    IDC_OPEN_BUTTON, IDC_BROWSE_BUTTON, IDC_ENCODE_BUTTON, IDC_FORMAT_RADIO_GROUP,
-    IDC_SOURCE_EDIT, IDC_OUTPUT_EDIT,   IDC_CLOSE_BUTTON};
+// The controls that the busy looks disable, in the order they are switched. The Exit button
+// stays enabled and reads Stop.
+constexpr std::array<int, 6> kLockedControls = {IDC_OPEN_BUTTON,   IDC_BROWSE_BUTTON,
+                                                IDC_ENCODE_BUTTON, IDC_FORMAT_RADIO_GROUP,
+                                                IDC_SOURCE_EDIT,   IDC_OUTPUT_EDIT};
 
 std::optional<StoredLayout> LoadStoredLayout(HINSTANCE instance, int dialogId) {
   HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(dialogId), RT_DIALOG);
@@ -62,6 +68,16 @@ void SetIcons(HWND window, HINSTANCE instance) {
                              GetSystemMetrics(metricX), GetSystemMetrics(metricY), LR_SHARED);
     SendMessageW(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
   }
+}
+
+// A button's caption shows "&" as the mark of its access key; a path's own "&" is doubled.
+std::wstring WithLiteralAmpersands(const std::wstring& text) {
+  std::wstring result;
+  for (const wchar_t c : text) {
+    if (c == L'&') result.push_back(L'&');
+    result.push_back(c);
+  }
+  return result;
 }
 
 }  // namespace
@@ -117,19 +133,26 @@ INT_PTR TRMVBForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_TIMER:
-      if (wParam == kTimerId && job_) Dispatch([this] { job_->TimerTimer(); });
+      if (wParam == kTimerId && queue_) Dispatch([this] { queue_->TimerTimer(); });
       return TRUE;
-    case WM_CLOSE: {
-      bool canClose = true;
-      FormCloseQuery(canClose);
-      if (canClose) DestroyWindow(hwnd_);
+    case WM_CLOSE:
+      Dispatch([this] { CloseRequested(); });
       return TRUE;
-    }
     case WM_QUERYENDSESSION: {
+      // No question here: the session asks again, or ends after all with WM_ENDSESSION.
       bool canClose = true;
       FormCloseQuery(canClose);
       return Answer(canClose ? TRUE : FALSE);
     }
+    case WM_ENDSESSION:
+      if (wParam != FALSE) Dispatch([this] { ForcedClose(); });
+      return Answer(0);
+    case kForcedCloseMessage:
+      Dispatch([this] { ForcedClose(); });
+      return TRUE;
+    case WM_DROPFILES:
+      Dispatch([this, wParam] { DropFiles(reinterpret_cast<HDROP>(wParam)); });
+      return TRUE;
     case WM_DESTROY:
       FormDestroy();
       PostQuitMessage(0);
@@ -176,8 +199,11 @@ void TRMVBForm::InitDialog() {
   SendMessageW(Control(IDC_PROGRESS_BAR), PBM_SETRANGE32, 0, 100);
   SendMessageW(Control(IDC_SOURCE_EDIT), EM_SETLIMITTEXT, 0, 0);
   SendMessageW(Control(IDC_OUTPUT_EDIT), EM_SETLIMITTEXT, 0, 0);
-  CheckRadioButton(hwnd_, IDC_FORMAT_FIRST, IDC_FORMAT_FIRST + kFormatCount - 1, IDC_FORMAT_FIRST);
+  CheckRadioButton(hwnd_, IDC_FORMAT_FIRST, IDC_FORMAT_LAST, IDC_FORMAT_FIRST);
+  DragAcceptFiles(hwnd_, TRUE);
   FormCreate();
+  LoadChoices();
+  console_close_ = std::make_unique<ConsoleCloseRelay>(hwnd_, kForcedCloseMessage);
 }
 
 void TRMVBForm::SizeWebLabelToText() {
@@ -201,7 +227,10 @@ void TRMVBForm::Command(int id, int code) {
     case IDC_BROWSE_BUTTON:
       return Dispatch([this] { BrowseButtonClick(); });
     case IDC_ENCODE_BUTTON:
-      return Dispatch([this] { job_->EncodeButtonClick(); });
+      return Dispatch([this] {
+        SaveChoices();
+        queue_->EncodeButtonClick();
+      });
     case IDC_CLOSE_BUTTON:
       return Dispatch([this] { CloseButtonClick(); });
     default:
@@ -221,31 +250,22 @@ void TRMVBForm::Dispatch(Handler handler) {
   }
 }
 
-void TRMVBForm::ShowUnhandledError(const std::string& message) {
-  ::MessageBoxW(hwnd_, WideFromUtf8(UnhandledErrorText(message)).c_str(), kApplicationTitle,
-                MB_OK | MB_ICONERROR);
-}
-
 void TRMVBForm::FormCreate() {
   FLastFolder.clear();
   std::wstring program(32768, L'\0');
   program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
   const std::size_t folderEnd = program.find_last_of(L"\\:");
   FAppDir = Utf8FromWide(program.substr(0, folderEnd == std::wstring::npos ? 0 : folderEnd + 1));
-  job_ = std::make_unique<ConversionJob>(*this, FAppDir);
-}
-
-void TRMVBForm::FormCloseQuery(bool& CanClose) {
-  CanClose = IsWindowEnabled(Control(IDC_CLOSE_BUTTON)) != FALSE;
+  queue_ = std::make_unique<JobQueue>(*this, FAppDir);
 }
 
 void TRMVBForm::FormDestroy() {
   KillTimer(hwnd_, kTimerId);
-  if (job_) job_->FormDestroy();
+  if (queue_) queue_->FormDestroy();
+  SaveChoices();
+  // The clean-up is done: a console event waiting for it may let the system end the program.
+  console_close_.reset();
 }
-
-// Closes exactly as the title bar's close box does.
-void TRMVBForm::CloseButtonClick() { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
 std::string TRMVBForm::ControlText(int id) const {
   const HWND control = Control(id);
@@ -284,6 +304,7 @@ void TRMVBForm::SetControlsEnabled(bool enabled) {
       }
     }
   }
+  SetControlText(IDC_CLOSE_BUTTON, enabled ? "&Exit" : "&Stop");
   busy_looks_ = !enabled;
   ShowProgramCursor();
   SetProgressPosition(0);
@@ -295,8 +316,13 @@ void TRMVBForm::SetControlsEnabled(bool enabled) {
 }
 
 // While busy the hourglass stands over every window of the program, the web label's hand
-// included; otherwise each control shows its own cursor.
+// included, but for the arrow over the Stop button, which works then; otherwise each control
+// shows its own cursor.
 bool TRMVBForm::SetCursorFor(HWND window, int hitTest) {
+  if (busy_looks_ && window == Control(IDC_CLOSE_BUTTON)) {
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return true;
+  }
   if (busy_looks_) {
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     return true;
@@ -326,7 +352,25 @@ HBRUSH TRMVBForm::EditBackground(HDC dc) const {
 }
 
 void TRMVBForm::SetProgressCaption(const std::string& caption) {
-  SetControlText(IDC_PROGRESS_GROUP_BOX, caption);
+  const std::wstring fitted = FitToProgressBox(WideFromUtf8(caption));
+  SetWindowTextW(Control(IDC_PROGRESS_GROUP_BOX), WithLiteralAmpersands(fitted).c_str());
+}
+
+std::wstring TRMVBForm::FitToProgressBox(const std::wstring& caption) const {
+  const HWND box = Control(IDC_PROGRESS_GROUP_BOX);
+  RECT frame{};
+  GetClientRect(box, &frame);
+  const int width = frame.right - 2 * MulDiv(kCaptionInset, ScreenPixelsPerInch(hwnd_), 96);
+  HDC dc = GetDC(box);
+  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+  const std::wstring fitted = FitCaption(caption, width, [dc](std::wstring_view text) {
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+    return static_cast<int>(extent.cx);
+  });
+  SelectObject(dc, previous);
+  ReleaseDC(box, dc);
+  return fitted;
 }
 
 void TRMVBForm::SetProgressPosition(int position) {
@@ -347,15 +391,6 @@ void TRMVBForm::SetTimerEnabled(bool enabled) {
   } else {
     KillTimer(hwnd_, kTimerId);
   }
-}
-
-void TRMVBForm::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
-  const UINT iconFlag = icon == MessageIcon::kError ? MB_ICONERROR : MB_ICONINFORMATION;
-  ::MessageBoxW(hwnd_, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), MB_OK | iconFlag);
-}
-
-void TRMVBForm::ShowMessage(const std::string& text) {
-  ::MessageBoxW(hwnd_, WideFromUtf8(text).c_str(), kApplicationTitle, MB_OK);
 }
 
 void TRMVBForm::ProcessMessages() {

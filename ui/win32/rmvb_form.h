@@ -6,15 +6,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "conversion_job.h"
+#include "console_close_relay.h"
 #include "converter_window.h"
+#include "job_queue.h"
 #include "logo_image.h"
 
 namespace zandrel {
 
 // The main window, a modeless dialog made from its stored layout IDD_RMVB_FORM. It owns the
-// conversion job and hands the job's operations to its controls.
+// queue of conversion jobs and hands the jobs' operations to its controls.
 class TRMVBForm : public ConverterWindow {
  public:
   TRMVBForm();
@@ -26,6 +28,8 @@ class TRMVBForm : public ConverterWindow {
   bool Create(HINSTANCE instance);
   // Shows the window and dispatches messages until it has closed; gives the exit code.
   int Run();
+  // Sources chosen outside the window (the program's command line), taken as Open takes them.
+  void TakeSources(const std::vector<std::string>& files);
 
   std::string SourceText() const override;
   void SetSourceText(const std::string& text) override;
@@ -42,6 +46,8 @@ class TRMVBForm : public ConverterWindow {
   void MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
   void ShowMessage(const std::string& text) override;
   void ProcessMessages() override;
+  void ShowVerdict(const JobOutcome& outcome) override;
+  void ShowQueueSummary(const std::vector<JobOutcome>& outcomes) override;
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -63,6 +69,26 @@ class TRMVBForm : public ConverterWindow {
   void BrowseButtonClick();
   void WebLabelClick();
 
+  // The title bar's close: while a job runs, asks whether to stop it and quit.
+  void CloseRequested();
+  // The Exit button while a job runs: asks whether to stop it, and with several files whether to
+  // stop them all.
+  void StopButtonClick();
+  // A close that cannot be refused, as when the session ends: stops a running job, deletes its
+  // files and destroys the window.
+  void ForcedClose();
+  // Stops the file being converted, for the window to go: no summary of the files is shown then.
+  void StopForClosing();
+  // Shows a question with Yes and No; true for Yes.
+  bool AskYesNo(const std::string& question);
+  // Asks whether to stop the file being converted or all files: the id of the button chosen,
+  // IDCANCEL for neither.
+  int AskWhichToStop(const std::string& question);
+  void DropFiles(HDROP drop);
+  void LoadChoices();
+  // Keeps the choices for the next run; at each Convert and when the window goes.
+  void SaveChoices() const;
+
   HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
   std::string ControlText(int id) const;
   void SetControlText(int id, const std::string& text);
@@ -70,6 +96,8 @@ class TRMVBForm : public ConverterWindow {
   void ShowProgramCursor();
   HBRUSH EditBackground(HDC dc) const;
   void SizeWebLabelToText();
+  // The caption as it fits in the progress box's frame.
+  std::wstring FitToProgressBox(const std::wstring& caption) const;
 
   HINSTANCE instance_ = nullptr;
   HWND hwnd_ = nullptr;
@@ -77,10 +105,13 @@ class TRMVBForm : public ConverterWindow {
   HFONT web_font_ = nullptr;
   bool busy_looks_ = false;        // the hourglass everywhere, edits in the button-face colour
   std::wstring open_dialog_file_;  // OpenDialog's last choice, offered again when it opens
+  std::unique_ptr<ConsoleCloseRelay> console_close_;
+  std::wstring choices_file_;  // where the choices are kept across runs; empty when nowhere
+  std::string source_folder_;  // the folder of the last source chosen, where OpenDialog opens
 
   std::string FAppDir;
   std::string FLastFolder;
-  std::unique_ptr<ConversionJob> job_;  // made by FormCreate
+  std::unique_ptr<JobQueue> queue_;  // made by FormCreate
 };
 
 }  // namespace zandrel

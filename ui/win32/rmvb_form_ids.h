@@ -19,5 +19,16 @@
 #define IDC_FORMAT_RADIO_GROUP 1011
 // The twelve items of the format list, in the order of their index.
 #define IDC_FORMAT_FIRST 1020
+#define IDC_FORMAT_LAST 1031
 #define IDC_ENCODE_BUTTON 1040
 #define IDC_CLOSE_BUTTON 1041
+
+// The program's message dialog: its text and icon have the ids of the system's message box.
+#define IDC_MESSAGE_ICON 0x0014
+#define IDC_MESSAGE_TEXT 0xFFFF
+#define IDC_DETAILS_BUTTON 1101
+#define IDC_DETAILS_EDIT 1102
+// The buttons of the program's own questions and verdicts.
+#define IDC_OPEN_FOLDER_BUTTON 1110
+#define IDC_STOP_FILE_BUTTON 1111
+#define IDC_STOP_ALL_BUTTON 1112

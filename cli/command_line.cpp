@@ -1,0 +1,78 @@
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <sstream>
+
+#include "format_names.h"
+#include "format_table.h"
+
+namespace zandrel {
+namespace {
+
+std::string FormatList() {
+  std::string text = "Formats (-f takes the name or the number):\n";
+  for (std::size_t i = 0; i < kOutputFormats.size(); ++i) {
+    std::ostringstream line;
+    line << "  " << (i < 10 ? " " : "") << i << "  " << kFormatShortNames[i];
+    line << std::string(8 - kFormatShortNames[i].size(), ' ') << kOutputFormats[i].caption
+         << ", output name ending in \"" << kOutputFormats[i].suffix << "\"\n";
+    text += line.str();
+  }
+  return text;
+}
+
+const char* const kFooter =
+    "\nA folder stands for its own .rm and .rmvb files; with -r also for those in its subfolders.\n"
+    "Exit status: 0 when every file was converted, 1 when any failed, 2 for a usage error,\n"
+    "130 when stopped by Ctrl-C or SIGTERM.";
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, int defaultJobs) {
+  ConvertOptions options;
+  options.jobs = defaultJobs;
+  std::string format = "mp4";
+
+  CLI::App app("Converts RealMedia videos (.rm, .rmvb) with the tools in its own folder.",
+               "zandrel-convert");
+  app.add_option("-f,--format", format, "Output format, by name or number (default mp4)")
+      ->type_name("FORMAT")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return FormatIndexFromText(text) ? std::string() : "unknown format \"" + text + "\"";
+          },
+          "", "format"));
+  app.add_option("-o,--output", options.outputFolder,
+                 "Folder for the outputs (default: each source's own folder)")
+      ->type_name("FOLDER");
+  app.add_option(
+         "-j,--jobs", options.jobs,
+         "Conversions at once (default: the number of cores, " + std::to_string(defaultJobs) + ")")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("-r,--recursive", options.recursive, "Walk folders into their subfolders");
+  app.add_flag("--json", options.json,
+               "One JSON object per finished file on standard output (source, output, format, "
+               "status, reason, seconds)");
+  app.add_option("FILE_OR_FOLDER", options.inputs, "Videos, and folders of videos, to convert")
+      ->required();
+  app.set_version_flag("--version", "zandrel-convert " ZANDREL_VERSION);
+  app.footer(FormatList() + kFooter);
+
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = app.exit(error, out, err);
+    ParsedCommandLine parsed;
+    parsed.exitCode = code == 0 ? kExitConverted : kExitUsage;
+    parsed.text = code == 0 ? out.str() : err.str();
+    return parsed;
+  }
+  options.format = *FormatIndexFromText(format);
+  return {options, kExitConverted, {}};
+}
+
+}  // namespace zandrel

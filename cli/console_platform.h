@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zandrel {
+
+// The folder of the running program, ending in the delimiter: where its tools lie.
+std::string ProgramFolder();
+// The arguments after the program's name, in UTF-8.
+std::vector<std::string> CommandArguments(int argc, char** argv);
+// Sets the console up for UTF-8 text and tells whether the stream is a terminal that takes the
+// escapes that redraw lines in place.
+bool PrepareLiveConsole(std::FILE* stream);
+// The width of the terminal behind the stream; 80 when it cannot be told.
+std::size_t ConsoleColumns(std::FILE* stream);
+
+// Ctrl-C and SIGTERM (on Windows Ctrl-C and Ctrl-Break) ask the program to stop; on POSIX a
+// second one ends it at once.
+void CatchStopSignals();
+bool StopRequested();
+
+}  // namespace zandrel

@@ -1,0 +1,63 @@
+#include <windows.h>
+// After windows.h, which they build on.
+#include <io.h>
+#include <shellapi.h>
+
+#include <atomic>
+
+#include "console_platform.h"
+#include "wide_text.h"
+
+namespace zandrel {
+namespace {
+
+std::atomic<bool> stopAsked{false};
+
+BOOL WINAPI NoteStopEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  stopAsked = true;
+  return TRUE;
+}
+
+HANDLE ConsoleOf(std::FILE* stream) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+  std::wstring program(32768, L'\0');
+  program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
+  const std::size_t folderEnd = program.find_last_of(L"\\:");
+  return Utf8FromWide(program.substr(0, folderEnd == std::wstring::npos ? 0 : folderEnd + 1));
+}
+
+std::vector<std::string> CommandArguments(int, char**) {
+  // The narrow argv is in the ANSI code page, which cannot spell every file name.
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+bool PrepareLiveConsole(std::FILE* stream) {
+  DWORD mode = 0;
+  if (!GetConsoleMode(ConsoleOf(stream), &mode)) return false;  // a file or a pipe
+  SetConsoleOutputCP(CP_UTF8);
+  // Windows 10 and later take the escapes once asked to; Windows 7 gets the plain lines.
+  return SetConsoleMode(ConsoleOf(stream), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+std::size_t ConsoleColumns(std::FILE* stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(ConsoleOf(stream), &info)) return 80;
+  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+void CatchStopSignals() { SetConsoleCtrlHandler(NoteStopEvent, TRUE); }
+
+bool StopRequested() { return stopAsked; }
+
+}  // namespace zandrel

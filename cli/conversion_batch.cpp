@@ -1,0 +1,127 @@
+#include "conversion_batch.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "path_rules.h"
+
+namespace zandrel {
+namespace {
+
+using Clock = FileConversion::Clock;
+
+// The longest the loop sleeps, so that a stop request is seen soon.
+constexpr auto kLongestSleep = std::chrono::milliseconds(100);
+
+}  // namespace
+
+std::string SourceFolder(const std::string& source) {
+  for (std::size_t i = source.size(); i > 0; --i) {
+    if (IsPathDelimiter(source[i - 1])) return source.substr(0, i);
+  }
+  return std::string(".") + kPathDelimiter;
+}
+
+ConversionBatch::ConversionBatch(const std::vector<std::string>& sources, BatchSettings settings,
+                                 BatchObserver& observer)
+    : settings_(std::move(settings)), observer_(observer) {
+  for (const std::string& source : sources) {
+    const std::string folder =
+        settings_.outputFolder.empty() ? SourceFolder(source) : settings_.outputFolder;
+    pending_.push_back({source, folder, ClaimsOf(source, folder)});
+  }
+  counts_.total = static_cast<int>(sources.size());
+}
+
+ConversionBatch::~ConversionBatch() = default;
+
+BatchCounts ConversionBatch::Run(const std::function<bool()>& stopRequested) {
+  while (!pending_.empty() || !running_.empty()) {
+    if (stopRequested()) {
+      StopRunning();
+      break;
+    }
+    PollRunning();
+    StartWhatMayRun();
+    std::vector<FileProgress> files;
+    for (const Active& active : running_) files.push_back(active.conversion->Progress());
+    observer_.Running(files, counts_);
+    SleepUntilNextTick();
+  }
+  return counts_;
+}
+
+bool ConversionBatch::MayStart(const Pending& file) const {
+  return std::none_of(running_.begin(), running_.end(), [&](const Active& active) {
+    return ClaimsOverlap(active.claims, file.claims);
+  });
+}
+
+void ConversionBatch::StartWhatMayRun() {
+  for (auto next = pending_.begin();
+       next != pending_.end() && static_cast<int>(running_.size()) < settings_.jobs;) {
+    if (!MayStart(*next)) {
+      ++next;
+      continue;
+    }
+    auto conversion = std::make_unique<FileConversion>(
+        next->source, next->outputFolder, settings_.format, settings_.appDir, settings_.signatures);
+    conversion->Start();
+    if (conversion->Finished()) {
+      End(*conversion);
+    } else {
+      observer_.FileStarted(conversion->Progress());
+      running_.push_back({std::move(conversion), next->claims});
+    }
+    next = pending_.erase(next);
+  }
+}
+
+void ConversionBatch::PollRunning() {
+  const auto now = Clock::now();
+  for (auto active = running_.begin(); active != running_.end();) {
+    active->conversion->Poll(now);
+    if (active->conversion->Finished()) {
+      End(*active->conversion);
+      active = running_.erase(active);
+    } else {
+      ++active;
+    }
+  }
+}
+
+void ConversionBatch::StopRunning() {
+  for (Active& active : running_) {
+    active.conversion->Stop();
+    End(*active.conversion);
+  }
+  running_.clear();
+}
+
+void ConversionBatch::End(const FileConversion& conversion) {
+  const FileResult result = conversion.Result();
+  switch (result.status) {
+    case FileStatus::kConverted:
+      ++counts_.converted;
+      break;
+    case FileStatus::kFailed:
+      ++counts_.failed;
+      break;
+    case FileStatus::kStopped:
+      ++counts_.stopped;
+      break;
+  }
+  observer_.FileEnded(result);
+}
+
+void ConversionBatch::SleepUntilNextTick() const {
+  if (running_.empty()) return;
+  auto wake = Clock::now() + kLongestSleep;
+  for (const Active& active : running_) {
+    if (const auto next = active.conversion->NextTick()) wake = std::min(wake, *next);
+  }
+  std::this_thread::sleep_until(wake);
+}
+
+}  // namespace zandrel

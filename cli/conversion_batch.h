@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_conversion.h"
+#include "name_claims.h"
+#include "tool_check.h"
+
+namespace zandrel {
+
+struct BatchSettings {
+  int format = 0;
+  std::string outputFolder;  // empty: each source's own folder
+  int jobs = 1;              // conversions at once
+  std::string appDir;        // the folder of the tools, ending in the delimiter
+  ToolSignatures signatures;
+};
+
+struct BatchCounts {
+  int total = 0;
+  int converted = 0;
+  int failed = 0;
+  int stopped = 0;
+  int Ended() const { return converted + failed + stopped; }
+};
+
+// What a batch tells as it goes. Every call comes from the batch's loop.
+class BatchObserver {
+ public:
+  virtual ~BatchObserver() = default;
+  virtual void FileStarted(const FileProgress& file) = 0;
+  virtual void FileEnded(const FileResult& result) = 0;
+  // After every turn of the loop: the conversions that run.
+  virtual void Running(const std::vector<FileProgress>& files, const BatchCounts& counts) = 0;
+};
+
+// The folder a source's output goes to when no folder is given: the source's own.
+std::string SourceFolder(const std::string& source);
+
+// Converts many files on one loop, up to `jobs` at once, each its own engine job and tool, and
+// ticks every running job on its own 100 ms timer. Files whose names could meet (NameClaims)
+// never run at the same time; otherwise files start in the order given.
+class ConversionBatch {
+ public:
+  ConversionBatch(const std::vector<std::string>& sources, BatchSettings settings,
+                  BatchObserver& observer);
+  ~ConversionBatch();
+
+  // Runs until every file has ended, or until `stopRequested` says so: then every running
+  // conversion is stopped and the files not yet started are left alone.
+  BatchCounts Run(const std::function<bool()>& stopRequested);
+
+ private:
+  struct Pending {
+    std::string source;
+    std::string outputFolder;
+    NameClaims claims;
+  };
+  struct Active {
+    std::unique_ptr<FileConversion> conversion;
+    NameClaims claims;
+  };
+
+  void StartWhatMayRun();
+  bool MayStart(const Pending& file) const;
+  void PollRunning();
+  void StopRunning();
+  void End(const FileConversion& conversion);
+  void SleepUntilNextTick() const;
+
+  BatchSettings settings_;
+  BatchObserver& observer_;
+  std::vector<Pending> pending_;
+  std::vector<Active> running_;
+  BatchCounts counts_;
+};
+
+}  // namespace zandrel

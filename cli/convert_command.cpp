@@ -1,0 +1,41 @@
+#include "convert_command.h"
+
+#include "command_line.h"
+#include "conversion_batch.h"
+#include "source_files.h"
+#include "verdict_texts.h"
+
+namespace zandrel {
+
+int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEnvironment& env) {
+  const ParsedCommandLine parsed = ParseCommandLine(arguments, env.defaultJobs);
+  if (!parsed.options) {
+    (parsed.exitCode == kExitConverted ? env.out : env.err).stream << parsed.text << std::flush;
+    return parsed.exitCode;
+  }
+  const ConvertOptions& options = *parsed.options;
+
+  ConsoleReport report(options.json ? env.err : env.out, options.json ? &env.out.stream : nullptr,
+                       options.format);
+  const SourceList sources = CollectSources(options.inputs, options.recursive);
+  for (const std::string& folder : sources.notes) {
+    report.Note("No .rm or .rmvb files in " + Quoted(folder) +
+                (options.recursive ? "." : " (-r also looks in its subfolders)."));
+  }
+
+  BatchSettings settings;
+  settings.format = options.format;
+  settings.outputFolder = options.outputFolder;
+  settings.jobs = options.jobs;
+  settings.appDir = env.appDir;
+  settings.signatures = env.signatures;
+  ConversionBatch batch(sources.files, settings, report);
+  bool stopped = false;
+  const BatchCounts counts = batch.Run([&] { return stopped = stopped || env.stopRequested(); });
+  report.Summary(counts);
+
+  if (stopped) return kExitStopped;
+  return counts.failed > 0 ? kExitSomeFailed : kExitConverted;
+}
+
+}  // namespace zandrel

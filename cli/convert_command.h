@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console_report.h"
+#include "tool_check.h"
+
+namespace zandrel {
+
+// What the program takes from where it runs.
+struct CommandEnvironment {
+  std::string appDir;  // the folder of the tools, ending in the delimiter
+  ToolSignatures signatures;
+  ReportStream out;
+  ReportStream err;
+  int defaultJobs = 1;
+  std::function<bool()> stopRequested;
+};
+
+// zandrel-convert: converts the files and folders that the arguments (the program's name left
+// out) name, and returns the exit status: 0 when every file was converted, 1 when any failed,
+// 2 for a usage error, 130 when stopped. The report goes to the standard output, or with --json
+// to the standard error while the JSON lines take the standard output.
+int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEnvironment& env);
+
+}  // namespace zandrel

@@ -1,0 +1,98 @@
+#include "file_conversion.h"
+
+#include <exception>
+
+#include "error_report.h"
+#include "format_table.h"
+#include "verdict_texts.h"
+
+namespace zandrel {
+
+FileConversion::FileConversion(const std::string& source, const std::string& outputFolder,
+                               int format, const std::string& appDir,
+                               const ToolSignatures& signatures)
+    : window_(source, outputFolder, format), job_(window_, appDir, signatures) {}
+
+FileConversion::~FileConversion() { job_.FormDestroy(); }
+
+template <typename Handler>
+void FileConversion::Dispatch(Handler handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    unhandledError_ = UnhandledErrorText(error.what());
+  }
+}
+
+void FileConversion::Start() {
+  started_ = Clock::now();
+  Dispatch([this] { job_.EncodeButtonClick(); });
+  chosenOutput_ = job_.Fields().FOutputFile;
+  NoteEnd();
+}
+
+void FileConversion::Poll(Clock::time_point now) {
+  if (finished_ || !window_.TickDue(now)) return;
+  window_.TickTaken(now);
+  Dispatch([this] { job_.TimerTimer(); });
+  NoteEnd();
+}
+
+void FileConversion::Stop() {
+  if (finished_) return;
+  job_.Stop();
+  stopped_ = true;
+  NoteEnd();
+}
+
+void FileConversion::NoteEnd() {
+  if (finished_ || job_.Running() || window_.TimerEnabled()) return;
+  finished_ = true;
+  ended_ = Clock::now();
+}
+
+std::optional<FileConversion::Clock::time_point> FileConversion::NextTick() const {
+  if (finished_ || !window_.TimerEnabled()) return std::nullopt;
+  return window_.NextTick();
+}
+
+FileProgress FileConversion::Progress() const {
+  const auto now = Clock::now();
+  const int format = window_.SelectedFormatIndex();
+  FileProgress progress;
+  progress.source = window_.SourceText();
+  progress.output = job_.Fields().FOutputFile;
+  progress.step = job_.Fields().FStep > stProbe ? job_.Fields().FStep - stProbe : 0;
+  progress.stepCount = IsTwoStepFormat(format) ? 2 : 1;
+  progress.percent = window_.StepClock().Percent();
+  progress.stepTimeLeft = window_.StepClock().Remaining(now);
+  return progress;
+}
+
+FileResult FileConversion::Result() const {
+  FileResult result;
+  result.source = window_.SourceText();
+  result.seconds = std::chrono::duration<double>(ended_ - started_).count();
+  const std::optional<JobOutcome>& verdict = window_.Verdict();
+  if (stopped_) {
+    result.status = FileStatus::kStopped;
+    result.reason = "Stopped before the end.";
+  } else if (!unhandledError_.empty()) {
+    result.reason = unhandledError_;
+  } else if (verdict && verdict->succeeded) {
+    result.status = FileStatus::kConverted;
+    result.output = verdict->output;
+  } else if (verdict) {
+    result.reason = verdict->reason;
+    result.toolOutput = verdict->toolOutputTail;
+  } else if (!window_.Messages().empty()) {
+    result.reason = window_.Messages().back();
+  } else if (chosenOutput_.empty()) {
+    result.reason = "No free name for the output in " + Quoted(window_.OutputText()) + ".";
+  } else {
+    result.reason = "Can't codec " + Quoted(result.source) + ".";
+  }
+  return result;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console_window.h"
+#include "conversion_job.h"
+#include "tool_check.h"
+
+namespace zandrel {
+
+enum class FileStatus { kConverted, kFailed, kStopped };
+
+// How one file's conversion ended.
+struct FileResult {
+  std::string source;
+  std::string output;  // the converted file; empty unless converted
+  FileStatus status = FileStatus::kFailed;
+  std::string reason;  // why it was not converted, in plain words; empty when converted
+  double seconds = 0;  // from its start to its end
+  std::vector<std::string> toolOutput;  // the tools' last lines, oldest first
+};
+
+// Where a running conversion stands, for the progress display.
+struct FileProgress {
+  std::string source;
+  std::string output;  // the name the job chose
+  int step = 0;        // 1 for the encoder, 2 for the transcoder; 0 while the source is probed
+  int stepCount = 1;
+  int percent = 0;  // of the step
+  std::optional<std::chrono::seconds> stepTimeLeft;
+};
+
+// One file's conversion: the engine's job on a console window of its own, with its own tool.
+class FileConversion {
+ public:
+  using Clock = ConsoleWindow::Clock;
+
+  FileConversion(const std::string& source, const std::string& outputFolder, int format,
+                 const std::string& appDir, const ToolSignatures& signatures);
+  ~FileConversion();
+  FileConversion(const FileConversion&) = delete;
+  FileConversion& operator=(const FileConversion&) = delete;
+
+  // The Convert command. The job may end at once, when a check fails.
+  void Start();
+  // Ticks the job when its timer is due.
+  void Poll(Clock::time_point now);
+  // Ends the tool and deletes the intermediate file and the partial output.
+  void Stop();
+
+  bool Finished() const { return finished_; }
+  // When the job's timer is next due; nothing while it is off.
+  std::optional<Clock::time_point> NextTick() const;
+  FileProgress Progress() const;
+  FileResult Result() const;
+
+ private:
+  // Runs an engine handler; an error that escapes it ends the file, as a window would report it.
+  template <typename Handler>
+  void Dispatch(Handler handler);
+  void NoteEnd();
+
+  ConsoleWindow window_;
+  ConversionJob job_;
+  Clock::time_point started_{};
+  Clock::time_point ended_{};
+  bool finished_ = false;
+  bool stopped_ = false;
+  std::string chosenOutput_;  // the output name chosen by the Convert command; empty for none
+  std::string unhandledError_;
+};
+
+}  // namespace zandrel

@@ -1,0 +1,37 @@
+#include "json_lines.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "format_names.h"
+
+namespace zandrel {
+
+using Json = nlohmann::ordered_json;
+
+const char* StatusName(FileStatus status) {
+  switch (status) {
+    case FileStatus::kConverted:
+      return "converted";
+    case FileStatus::kFailed:
+      return "failed";
+    case FileStatus::kStopped:
+      return "stopped";
+  }
+  return "";
+}
+
+std::string JsonLine(const FileResult& result, int format) {
+  const bool converted = result.status == FileStatus::kConverted;
+  const Json line = {
+      {"source", result.source},
+      {"output", converted ? Json(result.output) : Json(nullptr)},
+      {"format", kFormatShortNames.at(static_cast<std::size_t>(format))},
+      {"status", StatusName(result.status)},
+      {"reason", converted ? Json(nullptr) : Json(result.reason)},
+      {"seconds", std::round(result.seconds * 10) / 10},
+  };
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace zandrel

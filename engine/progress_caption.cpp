@@ -1,0 +1,42 @@
+#include "progress_caption.h"
+
+namespace zandrel {
+namespace {
+
+constexpr std::string_view kPrefix = "Progress: ";
+
+}  // namespace
+
+void ProgressCaption::SetFile(int number, int count) {
+  fileNumber_ = number;
+  fileCount_ = count;
+}
+
+void ProgressCaption::SetJobCaption(const std::string& caption) { jobCaption_ = caption; }
+
+void ProgressCaption::StartStep(Clock::time_point now) {
+  clock_.Start(now);
+  stepRunning_ = true;
+}
+
+void ProgressCaption::EndStep() { stepRunning_ = false; }
+
+int ProgressCaption::Report(int position, Clock::time_point now) {
+  clock_.Report(position, now);
+  return clock_.Percent();
+}
+
+std::string ProgressCaption::Text(Clock::time_point now) const {
+  std::string text = jobCaption_;
+  if (fileCount_ > 1 && text.starts_with(kPrefix)) {
+    text.insert(kPrefix.size(),
+                "File " + std::to_string(fileNumber_) + " of " + std::to_string(fileCount_) + ", ");
+  }
+  if (!stepRunning_ || clock_.Percent() <= 0) return text;
+  text += " " + std::to_string(clock_.Percent()) + "%, ";
+  // The box is narrow: once the estimate is steady the time left takes the elapsed time's place.
+  if (const auto left = clock_.Remaining(now)) return text + ClockText(*left) + " left";
+  return text + ClockText(clock_.Elapsed(now)) + " elapsed";
+}
+
+}  // namespace zandrel

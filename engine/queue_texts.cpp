@@ -1,0 +1,44 @@
+#include "queue_texts.h"
+
+#include <algorithm>
+
+#include "converter_window.h"
+#include "verdict_texts.h"
+
+namespace zandrel {
+
+std::string StopQuestion(const std::string& source, int fileNumber, int fileCount) {
+  std::string text = "Stop converting " + Quoted(source) + "?";
+  if (fileCount > 1) {
+    text += "\nThis is file " + std::to_string(fileNumber) + " of " + std::to_string(fileCount) +
+            ": stop this file only, or all files?";
+  }
+  return text;
+}
+
+bool AllConverted(const std::vector<JobOutcome>& outcomes) {
+  return std::all_of(outcomes.begin(), outcomes.end(),
+                     [](const JobOutcome& outcome) { return outcome.succeeded; });
+}
+
+std::string QueueSummaryText(const std::vector<JobOutcome>& outcomes) {
+  const auto converted = std::count_if(outcomes.begin(), outcomes.end(),
+                                       [](const JobOutcome& outcome) { return outcome.succeeded; });
+  std::string text =
+      std::to_string(converted) + " of " + std::to_string(outcomes.size()) + " files converted.";
+  if (converted < static_cast<long>(outcomes.size())) text += "\n";
+  for (const JobOutcome& outcome : outcomes) {
+    if (outcome.succeeded) continue;
+    text += "\n" + Quoted(outcome.source) + ": " +
+            (outcome.reason.empty() ? "Can't codec." : outcome.reason);
+  }
+  return text;
+}
+
+void ConverterWindow::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
+  const bool allConverted = AllConverted(outcomes);
+  MessageBox(QueueSummaryText(outcomes), allConverted ? kInformationCaption : kErrorCaption,
+             allConverted ? MessageIcon::kInformation : MessageIcon::kError);
+}
+
+}  // namespace zandrel

@@ -1,0 +1,187 @@
+#include "job_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "job_driver.h"
+#include "job_fixture.h"
+#include "source_list.h"
+
+namespace zandrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A queue over the fake tools, with three source clips and an output folder.
+class JobQueueTest : public ::testing::Test {
+ protected:
+  JobQueueTest() {
+    for (const char* name : {"a.rm", "b.rm", "c.rmvb"}) sources.push_back(media.Write(name, "x"));
+    window.output = out.Path();
+    sandbox.SetScript(kKestrune, kProbeScript);
+    sandbox.SetScript(kQuorvex, kEncodeScript);
+    // Busy looks must last from the first file's start to the end of the last.
+    window.onPendingMessages = [this] {
+      if (!window.controlsEnabled) sawBusy = true;
+      if (sawBusy && window.controlsEnabled && window.boxes.empty()) idleBeforeTheEnd = true;
+    };
+  }
+  ~JobQueueTest() override { queue.FormDestroy(); }
+
+  void ConvertAll() {
+    window.source = FormatSourceList(sources);
+    driver.Click();
+  }
+  // Ticks as the window's timer would until the condition holds.
+  bool TickUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      driver.Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  bool Output(const char* name) const { return fs::exists(out.Path() + name); }
+  bool CaptionSeen(const std::string& text) const {
+    return std::find(window.captionHistory.begin(), window.captionHistory.end(), text) !=
+           window.captionHistory.end();
+  }
+
+  ToolSandbox sandbox;
+  TempFolder media;
+  TempFolder out;
+  TempFolder temp;
+  TempDirectoryOverride tempOverride{temp.Path()};
+  std::vector<std::string> sources;
+  FakeWindow window;
+  JobQueue queue{
+      window, sandbox.AppDir(), {sandbox.SampledBytes(kQuorvex), sandbox.SampledBytes(kKestrune)}};
+  JobDriver driver{window, queue};
+  bool sawBusy = false;
+  bool idleBeforeTheEnd = false;
+};
+
+TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
+  sandbox.SetScript(kQuorvex,
+                    "print Pos: 1.0s 24f ( 40%) \\r\nsleep 200\n"
+                    "print Pos: 1.0s 24f ( 30%) \\r\nsleep 200\n"
+                    "print Pos: 2.0s 48f ( 60%) \\r\nsleep 200\n"
+                    "write after:-o 1000\n");
+  window.source = "  " + sources[0] + " ";
+  driver.Click();
+  ASSERT_TRUE(driver.RunUntilIdle());
+
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "Success saving as \"" + out.Path() + "a.mp4\".");
+  EXPECT_EQ(window.source, sources[0]);
+  EXPECT_TRUE(CaptionSeen("Progress: output \"" + out.Path() + "a.mp4\" ..."));
+  EXPECT_TRUE(CaptionSeen("Progress: output \"" + out.Path() + "a.mp4\" ... 60%, 0:00 elapsed"));
+  EXPECT_EQ(window.boxes[0].progressCaptionWhileShown,
+            "Progress: output \"" + out.Path() + "a.mp4\" ...")
+      << "the times of the ended step were left";
+  const auto& history = window.progressHistory;
+  EXPECT_EQ(std::count(history.begin(), history.end(), 30), 0) << "the bar moved backwards";
+  EXPECT_NE(std::find(history.begin(), history.end(), 60), history.end());
+  EXPECT_FALSE(idleBeforeTheEnd);
+}
+
+TEST_F(JobQueueTest, SeveralFilesRunOneAfterAnotherAndEndWithOneSummary) {
+  sandbox.SetScript(kQuorvex, "print no output\\n\nexit 1\n", 2);
+  window.format = 1;  // two steps each
+  // Calls of the transcoder: probe and transcode of a, probe of b, probe and transcode of c.
+  sandbox.SetScript(kKestrune, kTranscodeScript, 2);
+  sandbox.SetScript(kKestrune, kTranscodeScript, 5);
+  ConvertAll();
+  ASSERT_TRUE(driver.RunUntilIdle());
+
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].caption, "ERROR");
+  EXPECT_TRUE(
+      window.boxes[0].text.starts_with("2 of 3 files converted.\n\n\"" + sources[1] + "\": "))
+      << window.boxes[0].text;
+  EXPECT_TRUE(Output("a.mpg"));
+  EXPECT_FALSE(Output("b.mpg"));
+  EXPECT_TRUE(Output("c.mpg"));
+  EXPECT_TRUE(fs::is_empty(temp.Path()));
+  EXPECT_TRUE(CaptionSeen("Progress: File 1 of 3, output \"" + out.Path() + "a.mpg\" ..."));
+  EXPECT_TRUE(
+      CaptionSeen("Progress: File 3 of 3, output \"" + out.Path() + "c.mpg\" ... (step 2)"));
+  EXPECT_EQ(window.source, FormatSourceList(sources));
+  EXPECT_FALSE(idleBeforeTheEnd) << "the window went idle between files";
+  EXPECT_TRUE(window.controlsEnabled);
+  EXPECT_FALSE(window.timerEnabled);
+
+  // All converted: the summary is good news.
+  fs::remove_all(out.Path());
+  fs::create_directory(out.Path());
+  window.format = 0;  // later calls of the tools all succeed
+  ConvertAll();
+  ASSERT_TRUE(driver.RunUntilIdle());
+  ASSERT_EQ(window.boxes.size(), 2u);
+  EXPECT_EQ(window.boxes[1].text, "3 of 3 files converted.");
+  EXPECT_EQ(window.boxes[1].caption, "INFORMATION");
+}
+
+TEST_F(JobQueueTest, EveryFileIsCheckedBeforeTheFirstStarts) {
+  const std::string missing = media.Path() + "gone.rm";
+  sources.insert(sources.begin() + 1, missing);
+  ConvertAll();
+  window.output = out.Path() + "none";
+  sources.erase(sources.begin() + 1);
+  ConvertAll();
+
+  ASSERT_EQ(window.boxes.size(), 2u);
+  EXPECT_EQ(window.boxes[0].text, "The source video file not exists.\n\"" + missing + "\"");
+  EXPECT_EQ(window.boxes[1].text, "Directory \"" + out.Path() + "none\" don't exists.");
+  EXPECT_EQ(window.boxes[1].caption, "ERROR");
+  EXPECT_EQ(sandbox.CallCount(kKestrune), 0);
+  EXPECT_TRUE(window.controlsEnabled);
+}
+
+TEST_F(JobQueueTest, StoppingOneFileGoesOnWithTheNext) {
+  sandbox.SetScript(kQuorvex, "hang\n", 1);
+  ConvertAll();
+  ASSERT_TRUE(TickUntil([this] { return sandbox.CallCount(kQuorvex) == 1; }));
+  EXPECT_EQ(queue.CurrentSource(), sources[0]);
+  EXPECT_EQ(queue.FileNumber(), 1);
+  EXPECT_EQ(queue.FileCount(), 3);
+  queue.StopFile();
+  ASSERT_TRUE(driver.RunUntilIdle());
+
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "2 of 3 files converted.\n\n\"" + sources[0] + "\": Stopped.");
+  EXPECT_FALSE(Output("a.mp4"));
+  EXPECT_TRUE(Output("b.mp4"));
+  EXPECT_FALSE(idleBeforeTheEnd);
+}
+
+TEST_F(JobQueueTest, StoppingAllEndsTheRunAtOnce) {
+  window.format = 9;  // an intermediate file to clean up
+  sandbox.SetScript(kKestrune, kTranscodeScript, 2);
+  sandbox.SetScript(kQuorvex, "write after:-o 500\nhang\n", 2);
+  ConvertAll();
+  ASSERT_TRUE(
+      TickUntil([this] { return sandbox.CallCount(kQuorvex) == 2 && !fs::is_empty(temp.Path()); }));
+  queue.StopAll();
+
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "1 of 3 files converted.\n\n\"" + sources[1] +
+                                      "\": Stopped.\n\"" + sources[2] + "\": Not started.");
+  EXPECT_EQ(window.progressCaption, "Progress: stopped");
+  EXPECT_TRUE(window.controlsEnabled);
+  EXPECT_FALSE(window.timerEnabled);
+  EXPECT_FALSE(queue.Running());
+  EXPECT_TRUE(fs::is_empty(temp.Path()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1);
+  EXPECT_TRUE(Output("a.mov"));
+}
+
+}  // namespace
+}  // namespace zandrel::test

@@ -1,0 +1,245 @@
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+
+#include "form_fixture.h"
+#include "tahoma_font.h"
+
+namespace zandrel::test {
+
+// Stop, several files, the reasons' details, Open Folder, remembered choices, files named on
+// the command line.
+class StopAndQueueTest : public QObject, public FormFixture {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init() { Start(); }
+  void cleanup() { Finish(); }
+
+  void stopAsksAndYesEndsTheJobWithoutAVerdict();
+  void closingWhileBusyStopsAndClosesOnYes();
+  void severalChosenFilesRunInTurnAndEndWithOneSummary();
+  void stopWithSeveralFilesAsksWhetherThisFileOrAll();
+  void aDroppedFolderGivesItsRealMediaFiles();
+  void choicesAreRememberedAcrossRuns();
+  void filesNamedOnTheCommandLineFillTheSourceBox();
+
+ private:
+  void Convert(const QString& sources, int format = 0) {
+    Edit("SourceEdit")->setText(sources);
+    Edit("OutputEdit")->setText(Q(out->Path()));
+    Control<QRadioButton>(QStringLiteral("FormatItem%1").arg(format).toLatin1())->setChecked(true);
+    Click("EncodeButton");
+  }
+  bool NoChildLeft() const {
+    return WaitUntil([] { return ChildProcesses().empty(); });
+  }
+};
+
+void StopAndQueueTest::initTestCase() {
+  QApplication::setApplicationName(QStringLiteral("Zandrel"));
+  EnsureTahomaFont();
+  UseTemporarySettings();
+}
+
+void StopAndQueueTest::stopAsksAndYesEndsTheJobWithoutAVerdict() {
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "write after:-o 500\nprint Pos: 1.0s 24f ( 40%) \\r\nhang\n");
+  Convert(Q(source), 9);  // two steps: an intermediate file
+  QTRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
+  QVERIFY(!std::filesystem::is_empty(temp->Path()));
+
+  watcher->answers = {QStringLiteral("No")};
+  Click("CloseButton");
+  QCOMPARE(watcher->boxes.size(), std::size_t{1});
+  QCOMPARE(watcher->boxes[0].text, QStringLiteral("Stop converting \"%1\"?").arg(Q(source)));
+  QCOMPARE(watcher->boxes[0].buttons, (QStringList{"Yes", "No"}));
+  QVERIFY(!Idle());
+
+  watcher->answers = {QStringLiteral("Yes")};
+  Click("CloseButton");
+  QTRY_VERIFY(Idle());
+  QCOMPARE(Control<QGroupBox>("ProgressGroupBox")->title(), QStringLiteral("Progress: stopped"));
+  QCOMPARE(Control<QProgressBar>("ProgressBar")->value(), 0);
+  QCOMPARE(Button("CloseButton")->text(), QStringLiteral("&Exit"));
+  QVERIFY(NoChildLeft());
+  QVERIFY(std::filesystem::is_empty(temp->Path()));
+  QVERIFY(std::filesystem::is_empty(out->Path()));
+  QTest::qWait(300);
+  QCOMPARE(watcher->boxes.size(), std::size_t{2});  // no verdict
+}
+
+void StopAndQueueTest::closingWhileBusyStopsAndClosesOnYes() {
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "write after:-o 500\nhang\n");
+  Convert(Q(source), 1);
+  QTRY_VERIFY(!std::filesystem::is_empty(temp->Path()));
+
+  watcher->answers = {QStringLiteral("Yes")};
+  QVERIFY(form->close());
+  QCOMPARE(watcher->boxes.size(), std::size_t{1});
+  QCOMPARE(watcher->boxes[0].text, QStringLiteral("A conversion is running. Stop it and quit?"));
+  QVERIFY(!form->isVisible());
+  QVERIFY(NoChildLeft());
+  QVERIFY(std::filesystem::is_empty(temp->Path()));
+  QVERIFY(std::filesystem::is_empty(out->Path()));
+}
+
+void StopAndQueueTest::severalChosenFilesRunInTurnAndEndWithOneSummary() {
+  const QString first = Q(media->Write("a.rm", "x"));
+  const QString second = Q(media->Write("b.rmvb", "x"));
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nsleep 300\nwrite after:-o 10\n");
+  watcher->answerFileDialog = [&](QFileDialog& dialog) { Choose(dialog, {first, second}); };
+  Click("OpenButton");
+  QCOMPARE(Edit("SourceEdit")->text(), QStringLiteral("\"%1\" \"%2\"").arg(first, second));
+  QCOMPARE(Edit("OutputEdit")->text(), Q(media->Path()));
+
+  QStringList captions;
+  QTimer captionReader;
+  connect(&captionReader, &QTimer::timeout, this, [&] {
+    if (captions.isEmpty() || captions.last() != form->FullProgressCaption()) {
+      captions.append(form->FullProgressCaption());
+    }
+  });
+  captionReader.start(5);
+  UrlRecorder folders;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &folders, "open");
+  watcher->answers = {QStringLiteral("Open Folder")};
+  Edit("OutputEdit")->setText(Q(out->Path()));
+  Click("EncodeButton");
+  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+  QCOMPARE(watcher->boxes[0].text, QStringLiteral("2 of 2 files converted."));
+  QCOMPARE(watcher->boxes[0].title, QStringLiteral("INFORMATION"));
+  QCOMPARE(watcher->boxes[0].buttons, (QStringList{"OK", "Open Folder"}));
+  QString folder = Q(out->Path());
+  folder.chop(1);
+  QCOMPARE(folders.opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+  QVERIFY(std::filesystem::exists(out->Path() + "a.mp4"));
+  QVERIFY(std::filesystem::exists(out->Path() + "b.mp4"));
+  const QString secondOutput =
+      QStringLiteral("Progress: File 2 of 2, output \"%1b.mp4\" ...").arg(Q(out->Path()));
+  QVERIFY2(captions.contains(secondOutput + QStringLiteral(" 40%, 0:00 elapsed")),
+           qPrintable(captions.join(QLatin1Char('\n'))));
+  QVERIFY(captions.contains(
+      QStringLiteral("Progress: File 1 of 2, output \"%1a.mp4\" ...").arg(Q(out->Path()))));
+  QTRY_VERIFY(Idle());
+}
+
+void StopAndQueueTest::stopWithSeveralFilesAsksWhetherThisFileOrAll() {
+  const QString a = Q(media->Write("a.rm", "x"));
+  const QString b = Q(media->Write("b.rm", "x"));
+  const QString c = Q(media->Write("c.rm", "x"));
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "hang\n");
+  // Typed in the quoted form, as the Windows file box shows several files.
+  Convert(QStringLiteral(" \"%1\" \"%2\"  \"%3\"").arg(a, b, c));
+  QTRY_COMPARE(sandbox->CallCount(kQuorvex), 1);
+
+  watcher->answers = {QStringLiteral("This File")};
+  Click("CloseButton");
+  QCOMPARE(watcher->boxes.size(), std::size_t{1});
+  QCOMPARE(watcher->boxes[0].text,
+           QStringLiteral(
+               "Stop converting \"%1\"?\nThis is file 1 of 3: stop this file only, or all files?")
+               .arg(a));
+  QVERIFY(watcher->boxes[0].buttons.contains(QStringLiteral("This File")));
+  QVERIFY(watcher->boxes[0].buttons.contains(QStringLiteral("All Files")));
+  QVERIFY(watcher->boxes[0].buttons.contains(QStringLiteral("Cancel")));
+  QTRY_COMPARE(sandbox->CallCount(kQuorvex), 2);
+  QVERIFY(!Idle());
+  QVERIFY(form->FullProgressCaption().startsWith(QStringLiteral("Progress: File 2 of 3, ")));
+
+  watcher->answers = {QStringLiteral("All Files")};
+  Click("CloseButton");
+  QTRY_COMPARE(watcher->boxes.size(), std::size_t{3});
+  QCOMPARE(watcher->boxes[2].text,
+           QStringLiteral("0 of 3 files converted.\n\n\"%1\": Stopped.\n\"%2\": "
+                          "Stopped.\n\"%3\": Not started.")
+               .arg(a, b, c));
+  QCOMPARE(watcher->boxes[2].title, QStringLiteral("ERROR"));
+  QVERIFY(!watcher->boxes[2].buttons.contains(QStringLiteral("Open Folder")));
+  QVERIFY(Idle());
+  QCOMPARE(Control<QGroupBox>("ProgressGroupBox")->title(), QStringLiteral("Progress: stopped"));
+  QCOMPARE(sandbox->CallCount(kQuorvex), 2);
+  QVERIFY(NoChildLeft());
+  QVERIFY(std::filesystem::is_empty(out->Path()));
+}
+
+void StopAndQueueTest::aDroppedFolderGivesItsRealMediaFiles() {
+  const TempFolder dropped;
+  const QString b = Q(dropped.Write("b.RMVB", "x"));
+  const QString a = Q(dropped.Write("a.rm", "x"));
+  dropped.Write("notes.txt", "x");
+  Drop(*form, {Q(dropped.Path())});
+  QCOMPARE(Edit("SourceEdit")->text(), QStringLiteral("\"%1\" \"%2\"").arg(a, b));
+  QCOMPARE(Edit("OutputEdit")->text(), Q(dropped.Path()));
+
+  // Several dropped files replace the list; a drop with nothing usable changes nothing.
+  Drop(*form, {Q(source), b});
+  QCOMPARE(Edit("SourceEdit")->text(), QStringLiteral("\"%1\" \"%2\"").arg(Q(source), b));
+  Drop(*form, {Q(media->Path() + "gone.rm")});
+  QCOMPARE(Edit("SourceEdit")->text(), QStringLiteral("\"%1\" \"%2\"").arg(Q(source), b));
+}
+
+void StopAndQueueTest::choicesAreRememberedAcrossRuns() {
+  watcher->answerFileDialog = [&](QFileDialog& dialog) { Choose(dialog, Q(source)); };
+  Click("OpenButton");
+  Edit("OutputEdit")->setText(Q(out->Path()) + QStringLiteral("  "));
+  Control<QRadioButton>("FormatItem5")->setChecked(true);
+  Edit("SourceEdit")->setText(QStringLiteral("/no/clip.rm"));  // Convert stops at its checks
+  Click("EncodeButton");
+  QCOMPARE(watcher->boxes.size(), std::size_t{1});
+
+  Reopen();
+  QCOMPARE(Edit("SourceEdit")->text(), QString());
+  QCOMPARE(Edit("OutputEdit")->text(), Q(out->Path()));
+  QCOMPARE(form->LastFolder(), Q(out->Path()));
+  QCOMPARE(form->SelectedFormatIndex(), 5);
+  QString openedAt;
+  QStringList filters;
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  watcher->answerFileDialog = [&](QFileDialog& dialog) {
+    openedAt = dialog.directory().absolutePath() + QLatin1Char('/');
+    filters = dialog.nameFilters();
+    mode = dialog.fileMode();
+    dialog.reject();
+  };
+  Click("OpenButton");
+  QCOMPARE(openedAt, Q(media->Path()));
+  QCOMPARE(filters, (QStringList{"RealMedia Files (*.rm *.rmvb)", "RMVB Video Files (*.rmvb)",
+                                 "RM Video Files (*.rm)", "All Files (*)"}));
+  QCOMPARE(mode, QFileDialog::ExistingFiles);
+
+  out.reset();
+  Reopen();
+  QCOMPARE(Edit("OutputEdit")->text(), QString());
+}
+
+void StopAndQueueTest::filesNamedOnTheCommandLineFillTheSourceBox() {
+  const QString second = Q(media->Write("second.rm", "x"));
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(Q(media->Path()));
+  QVERIFY(form->TakeSources({QStringLiteral("clip.rmvb"), second}));
+  QDir::setCurrent(previous);
+  QCOMPARE(Edit("SourceEdit")->text(), QStringLiteral("\"%1\" \"%2\"").arg(Q(source), second));
+  QCOMPARE(Edit("OutputEdit")->text(), Q(media->Path()));
+  QVERIFY(!form->TakeSources({Q(media->Path() + "gone.rm")}));
+  QVERIFY(!form->TakeSources({}));
+  QCOMPARE(Edit("SourceEdit")->text(), QStringLiteral("\"%1\" \"%2\"").arg(Q(source), second));
+}
+
+}  // namespace zandrel::test
+
+QTEST_MAIN(zandrel::test::StopAndQueueTest)
+#include "stop_and_queue_test.moc"

@@ -1,0 +1,206 @@
+// The built program under a real display, ended by SIGTERM, SIGINT or SIGHUP in the middle of a
+// conversion with the real tools: nothing of the job may outlive it.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_run.h"
+#include "tool_sandbox.h"
+
+extern char** environ;
+
+namespace zandrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = ZANDREL_PROGRAM_FOLDER "zandrel";
+// The Convert button's centre in the window's stored layout.
+const char* const kConvertX = "254";
+const char* const kConvertY = "474";
+
+// A clip long enough that its conversion is still running when the signal comes.
+void WriteLongClip(const std::string& path) {
+  const ProgramRun run = RunProgram({ZANDREL_FFMPEG,
+                                     "-nostdin",
+                                     "-v",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "testsrc=size=320x240:rate=25:duration=240",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "sine=frequency=440:sample_rate=44100:duration=240",
+                                     "-ac",
+                                     "2",
+                                     "-c:v",
+                                     "rv20",
+                                     "-c:a",
+                                     "ac3",
+                                     "-f",
+                                     "rm",
+                                     "file:" + path});
+  if (run.exitCode != 0) throw std::runtime_error("ffmpeg failed: " + run.output);
+}
+
+// Starts the program on the display with the given environment additions; its output goes to the
+// log file.
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+                   const std::string& log) {
+  std::vector<std::string> environment = env;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    environment.emplace_back(*variable);  // the first of two settings wins
+  }
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& variable : environment)
+    envp.push_back(const_cast<char*>(variable.c_str()));
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
+// The program's window on the display, once it is shown.
+std::string WaitForWindow() {
+  std::string window;
+  WaitUntil(
+      [&] {
+        const ProgramRun run =
+            RunProgram({ZANDREL_XDOTOOL, "search", "--onlyvisible", "--name", "^Zandrel 1\\.8$"});
+        window = run.output.substr(0, run.output.find('\n'));
+        return run.exitCode == 0 && !window.empty();
+      },
+      30000);
+  return window;
+}
+
+// The exit status, or nothing when the program has not ended within the time.
+std::optional<int> WaitForEnd(pid_t pid, int timeoutMs) {
+  int status = 0;
+  const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
+  if (!ended) return std::nullopt;
+  return status;
+}
+
+// Kills and reaps the program should a check end the test before the program has ended.
+struct ProgramGuard {
+  pid_t pid = -1;
+  ~ProgramGuard() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<pid_t> ProcessTree(pid_t root) {
+  std::vector<pid_t> tree;
+  for (const pid_t child : ChildrenOf(root)) {
+    tree.push_back(child);
+    for (const pid_t grandchild : ProcessTree(child)) tree.push_back(grandchild);
+  }
+  return tree;
+}
+
+struct SignalCase {
+  int signalNumber;
+  int format;  // 0: "MP4 (MPEG4)" writes the output at once; 1: "AVI (MPEG1)" an intermediate
+};
+
+class TerminationSignalTest : public ::testing::TestWithParam<SignalCase> {
+ public:
+  static void SetUpTestSuite() {
+    media_ = new TempFolder;
+    WriteLongClip(media_->Path() + "long clip.rm");
+  }
+  static void TearDownTestSuite() {
+    delete media_;
+    media_ = nullptr;
+  }
+
+ protected:
+  static TempFolder* media_;
+};
+
+TempFolder* TerminationSignalTest::media_ = nullptr;
+
+TEST_P(TerminationSignalTest, EndsTheToolsAndDeletesTheJobsFilesBeforeItEnds) {
+  const auto [signalNumber, format] = GetParam();
+  const TempFolder config;
+  const TempFolder temp;
+  const TempFolder out;
+  const std::string intermediate = temp.Path() + "long clip.mp4";
+  const std::string output = out.Path() + "long clip.mp4";
+  const std::string firstFile = format == 0 ? output : intermediate;
+  // Remembered: the output folder and the format.
+  fs::create_directory(config.Path() + "Zandrel");
+  std::ofstream(config.Path() + "Zandrel/Zandrel.conf")
+      << "[General]\nFormat=" << format << "\nOutputFolder=" << out.Path() << "\n";
+
+  const std::string log = config.Path() + "program.log";
+  const pid_t program = StartProgram(
+      {kProgram, media_->Path() + "long clip.rm"},
+      {"QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config.Path(), "TMPDIR=" + temp.Path()}, log);
+  ASSERT_GT(program, 0);
+  ProgramGuard guard{program};
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << "the window was not shown; the program said:\n" << FileText(log);
+  ASSERT_EQ(RunProgram({ZANDREL_XDOTOOL, "mousemove", "--window", window, kConvertX, kConvertY,
+                        "click", "1"})
+                .exitCode,
+            0);
+
+  // The encoder is writing its file.
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(firstFile); }, 30000))
+      << "the conversion did not start";
+  const std::vector<pid_t> tools = ProcessTree(program);
+  ASSERT_FALSE(tools.empty());
+  ASSERT_EQ(kill(program, signalNumber), 0);
+
+  const std::optional<int> status = WaitForEnd(program, 20000);
+  ASSERT_TRUE(status) << "the program did not end";
+  guard.pid = -1;
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber) << *status;
+  for (const pid_t tool : tools) EXPECT_FALSE(ProcessAlive(tool)) << "a tool outlived the program";
+  EXPECT_FALSE(fs::exists(intermediate)) << "the intermediate file was left";
+  EXPECT_TRUE(fs::is_empty(out.Path())) << "the partial output was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest,
+                         ::testing::Values(SignalCase{SIGTERM, 1}, SignalCase{SIGINT, 0},
+                                           SignalCase{SIGHUP, 1}),
+                         [](const auto& info) {
+                           return std::string(sigabbrev_np(info.param.signalNumber)) +
+                                  (info.param.format == 0 ? "_Output" : "_Intermediate");
+                         });
+
+}  // namespace
+}  // namespace zandrel::test

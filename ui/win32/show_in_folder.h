@@ -1,0 +1,13 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace zandrel {
+
+// Opens the file's folder in the file manager with the file selected; the folder alone where the
+// system cannot select it.
+void ShowInFolder(HWND owner, const std::wstring& file);
+
+}  // namespace zandrel
