@@ -14,8 +14,9 @@ namespace {
 // MEncoder's longest run of frames between keyframes (ten seconds at 25 fps) where libavcodec's
 // is 12.
 constexpr const char* kMencoderKeyInterval = "250";
-// libavcodec's own video encoders and Xvid split a frame of this size into slices for threads
-// at a loss: on two cores a 640x360 MPEG-4 encode takes a quarter longer with two threads.
+// MPEG-4's slice threads lose to the encode's own stages, which keep two cores busy already: a
+// 640x360 DivX line takes a sixth longer with them. (Encoders without threads of their own
+// are spread over the cores in keyframe runs instead.)
 constexpr const char* kSingleThread = "1";
 // MEncoder's algorithmic quality of LAME (0 best and slowest, 9 fastest), faster than LAME's own.
 constexpr const char* kMencoderLameAlgorithmQuality = "5";
