@@ -193,16 +193,16 @@ std::string AudioTranscoder::OutputFormats() const {
 }
 
 void AudioTranscoder::Configure(int format, int sampleRate, const AVChannelLayout& layout) {
-  AudioGraphSpec spec;
-  spec.sampleRate = sampleRate;
-  spec.sampleFormat = format;
+  AudioGraphPlan plan;
+  plan.sampleRate = sampleRate;
+  plan.sampleFormat = format;
   if (av_channel_layout_check(&layout) && layout.order != AV_CHANNEL_ORDER_UNSPEC) {
-    spec.channelLayout = Describe(layout);
+    plan.channelLayout = Describe(layout);
   } else {
-    spec.channels = layout.nb_channels;
+    plan.channels = layout.nb_channels;
   }
-  spec.outputFormats = OutputFormats();
-  graph_ = BuildAudioGraph(spec);
+  plan.outputFormats = OutputFormats();
+  graph_ = BuildAudioGraph(plan);
   outputFormat_ = av_buffersink_get_format(graph_.sink);
   outputSampleRate_ = av_buffersink_get_sample_rate(graph_.sink);
   av_channel_layout_uninit(&outputLayout_);

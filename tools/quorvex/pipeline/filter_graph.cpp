@@ -65,37 +65,37 @@ void Configure(AVFilterGraph& graph) {
 
 }  // namespace
 
-FilterGraph BuildVideoGraph(const VideoGraphSpec& spec) {
+FilterGraph BuildVideoGraph(const VideoGraphPlan& plan) {
   FilterGraph result{NewGraph()};
   AVFilterGraph& graph = *result.graph;
-  if (!spec.threads.empty()) av_opt_set(&graph, "threads", spec.threads.c_str(), 0);
+  if (!plan.threads.empty()) av_opt_set(&graph, "threads", plan.threads.c_str(), 0);
   graph.scale_sws_opts = av_strdup(kScalerOptions);
 
   std::string arguments =
-      "video_size=" + std::to_string(spec.width) + "x" + std::to_string(spec.height) +
-      ":pix_fmt=" + std::to_string(spec.pixelFormat) +
-      ":time_base=" + std::to_string(spec.timeBase.num) + "/" + std::to_string(spec.timeBase.den) +
-      ":pixel_aspect=" + std::to_string(spec.sampleAspectRatio.num) + "/" +
-      std::to_string(spec.sampleAspectRatio.den);
-  if (spec.frameRate.num && spec.frameRate.den) {
-    arguments += ":frame_rate=" + std::to_string(spec.frameRate.num) + "/" +
-                 std::to_string(spec.frameRate.den);
+      "video_size=" + std::to_string(plan.width) + "x" + std::to_string(plan.height) +
+      ":pix_fmt=" + std::to_string(plan.pixelFormat) +
+      ":time_base=" + std::to_string(plan.timeBase.num) + "/" + std::to_string(plan.timeBase.den) +
+      ":pixel_aspect=" + std::to_string(plan.sampleAspectRatio.num) + "/" +
+      std::to_string(plan.sampleAspectRatio.den);
+  if (plan.frameRate.num && plan.frameRate.den) {
+    arguments += ":frame_rate=" + std::to_string(plan.frameRate.num) + "/" +
+                 std::to_string(plan.frameRate.den);
   }
   result.source = AddFilter(graph, "buffer", "in", arguments);
   result.sink = AddFilter(graph, "buffersink", "out", "");
 
-  auto [last, pad] = AddFilters(graph, spec.filters, result.source);
-  if (spec.outputWidth || spec.outputHeight) {
+  auto [last, pad] = AddFilters(graph, plan.filters, result.source);
+  if (plan.outputWidth || plan.outputHeight) {
     AVFilterContext* scaler =
         AddFilter(graph, "scale", "scaler_out",
-                  std::to_string(spec.outputWidth) + ":" + std::to_string(spec.outputHeight) + ":" +
+                  std::to_string(plan.outputWidth) + ":" + std::to_string(plan.outputHeight) + ":" +
                       kScalerOptions);
     Link(last, pad, scaler);
     last = scaler;
     pad = 0;
   }
-  if (!spec.pixelFormats.empty()) {
-    AVFilterContext* format = AddFilter(graph, "format", "format", spec.pixelFormats);
+  if (!plan.pixelFormats.empty()) {
+    AVFilterContext* format = AddFilter(graph, "format", "format", plan.pixelFormats);
     Link(last, pad, format);
     last = format;
     pad = 0;
@@ -105,24 +105,24 @@ FilterGraph BuildVideoGraph(const VideoGraphSpec& spec) {
   return result;
 }
 
-FilterGraph BuildAudioGraph(const AudioGraphSpec& spec) {
+FilterGraph BuildAudioGraph(const AudioGraphPlan& plan) {
   FilterGraph result{NewGraph()};
   AVFilterGraph& graph = *result.graph;
   av_opt_set(&graph, "aresample_swr_opts", "", 0);
 
-  std::string arguments = "time_base=1/" + std::to_string(spec.sampleRate) +
-                          ":sample_rate=" + std::to_string(spec.sampleRate) + ":sample_fmt=" +
-                          av_get_sample_fmt_name(static_cast<AVSampleFormat>(spec.sampleFormat));
-  arguments += spec.channelLayout.empty() ? ":channels=" + std::to_string(spec.channels)
-                                          : ":channel_layout=" + spec.channelLayout;
+  std::string arguments = "time_base=1/" + std::to_string(plan.sampleRate) +
+                          ":sample_rate=" + std::to_string(plan.sampleRate) + ":sample_fmt=" +
+                          av_get_sample_fmt_name(static_cast<AVSampleFormat>(plan.sampleFormat));
+  arguments += plan.channelLayout.empty() ? ":channels=" + std::to_string(plan.channels)
+                                          : ":channel_layout=" + plan.channelLayout;
   result.source = AddFilter(graph, "abuffer", "in", arguments);
   result.sink = AddFilter(graph, "abuffersink", "out", "");
   Check(av_opt_set_int(result.sink, "all_channel_counts", 1, AV_OPT_SEARCH_CHILDREN),
         "Error configuring the filters");
 
-  auto [last, pad] = AddFilters(graph, spec.filters, result.source);
-  if (!spec.outputFormats.empty()) {
-    AVFilterContext* format = AddFilter(graph, "aformat", "format_out", spec.outputFormats);
+  auto [last, pad] = AddFilters(graph, plan.filters, result.source);
+  if (!plan.outputFormats.empty()) {
+    AVFilterContext* format = AddFilter(graph, "aformat", "format_out", plan.outputFormats);
     Link(last, pad, format);
     last = format;
     pad = 0;

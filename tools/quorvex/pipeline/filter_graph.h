@@ -16,7 +16,7 @@ struct FilterGraph {
 
 // The ffmpeg program's graph for a video stream: buffer -> the stream's filters -> a scaler to
 // a fixed size (if any) -> a format filter for the encoder's pixel formats (if any) -> sink.
-struct VideoGraphSpec {
+struct VideoGraphPlan {
   std::string filters = "null";  // in libavfilter's syntax, one input and one output
   std::string threads;           // the graph's threads; empty: libavfilter's choice
   // The frames that go in, and their times.
@@ -34,7 +34,7 @@ struct VideoGraphSpec {
 
 // The ffmpeg program's graph for an audio stream: abuffer -> the stream's filters -> aformat
 // (if any constraint) -> abuffersink. libavfilter puts in the resampler that aformat needs.
-struct AudioGraphSpec {
+struct AudioGraphPlan {
   std::string filters = "anull";
   // The frames that go in: their time base is 1/sampleRate.
   int sampleRate = 0;
@@ -46,7 +46,7 @@ struct AudioGraphSpec {
 };
 
 // Both throw EncodeFailure when libavfilter cannot make or configure the graph.
-FilterGraph BuildVideoGraph(const VideoGraphSpec& spec);
-FilterGraph BuildAudioGraph(const AudioGraphSpec& spec);
+FilterGraph BuildVideoGraph(const VideoGraphPlan& plan);
+FilterGraph BuildAudioGraph(const AudioGraphPlan& plan);
 
 }  // namespace zandrel::quorvex

@@ -104,22 +104,22 @@ void VideoEncoder::Configure(const AVFrame& frame) {
   inputFormat_ = frame.format;
   inputWidth_ = frame.width;
   inputHeight_ = frame.height;
-  VideoGraphSpec spec;
-  spec.filters = settings_.filters.value_or("null");
-  spec.threads = Threads(settings_.options);
-  spec.width = frame.width;
-  spec.height = frame.height;
-  spec.pixelFormat = frame.format;
-  spec.sampleAspectRatio =
+  VideoGraphPlan plan;
+  plan.filters = settings_.filters.value_or("null");
+  plan.threads = Threads(settings_.options);
+  plan.width = frame.width;
+  plan.height = frame.height;
+  plan.pixelFormat = frame.format;
+  plan.sampleAspectRatio =
       frame.sample_aspect_ratio.den ? frame.sample_aspect_ratio : AVRational{0, 1};
-  spec.timeBase = source_.timeBase;
-  spec.frameRate = guessedFrameRate_;
-  spec.outputWidth = outputWidth_;
-  spec.outputHeight = outputHeight_;
-  spec.pixelFormats = encoder_.IsOpen()
+  plan.timeBase = source_.timeBase;
+  plan.frameRate = guessedFrameRate_;
+  plan.outputWidth = outputWidth_;
+  plan.outputHeight = outputHeight_;
+  plan.pixelFormats = encoder_.IsOpen()
                           ? av_get_pix_fmt_name(encoder_.Context().pix_fmt)
                           : PixelFormats(*avcodec_find_encoder_by_name(settings_.encoder.c_str()));
-  graph_ = BuildVideoGraph(spec);
+  graph_ = BuildVideoGraph(plan);
   outputWidth_ = av_buffersink_get_w(graph_.sink);
   outputHeight_ = av_buffersink_get_h(graph_.sink);
 }
