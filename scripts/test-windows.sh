@@ -14,6 +14,8 @@ export LANG=C.UTF-8
 unset LC_ALL
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
+  # The new prefix's own services finish starting before the first test program runs.
+  wineserver -w
 fi
 
 media=$(bash scripts/build-windows-media.sh x86_64 | tail -n 1)
