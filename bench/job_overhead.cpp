@@ -1,7 +1,8 @@
-// The program's own cost of one conversion: the wall time of a whole job, driven by a 100 ms
-// timer as the window drives it, minus the wall times of the same tool runs made directly; the
-// quickest of three rounds of each.
-// Usage: job_overhead PROGRAM_FOLDER SOURCE FORMAT WORK_FOLDER
+// A whole conversion against its steps run directly, the quickest of three rounds of each: the
+// job (driven by a 100 ms timer, as the window drives it) with its tools; the same steps run
+// directly with the same tools, whose difference to the job is the program's own cost; and the
+// same steps with MEncoder, and with the ffmpeg program, in the encoder's place.
+// Usage: job_overhead PROGRAM_FOLDER SOURCE FORMAT WORK_FOLDER MENCODER FFMPEG
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +17,10 @@
 #include "command_lines.h"
 #include "conversion_job.h"
 #include "converter_window.h"
+#include "encode_settings.h"
+#include "ffmpeg_arguments.h"
 #include "format_table.h"
+#include "mencoder_line.h"
 
 namespace {
 
@@ -58,6 +62,10 @@ class BenchWindow : public ConverterWindow {
   bool idle_ = true;
 };
 
+// Which program does the encoder's step when the steps run directly.
+enum class Encoder { kQuorvex, kMencoder, kFfmpeg };
+constexpr Encoder kEncoders[] = {Encoder::kQuorvex, Encoder::kMencoder, Encoder::kFfmpeg};
+
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -78,8 +86,9 @@ double RunJob(ConversionJob& job, BenchWindow& window) {
 double RunDirectly(const ToolCommand& command) {
   ChildRunner runner;
   const Clock::time_point start = Clock::now();
-  if (!runner.StartChild(command))
+  if (!runner.StartChild(command)) {
     throw std::runtime_error("cannot start " + command.CommandLine());
+  }
   while (!runner.ChildHasEnded()) {
     runner.ReadChildOutput();
     std::this_thread::sleep_for(kDirectPollInterval);
@@ -88,23 +97,61 @@ double RunDirectly(const ToolCommand& command) {
   return SecondsSince(start);
 }
 
+ToolCommand CommandOf(const std::string& program, const std::vector<std::string>& arguments) {
+  ToolCommand command;
+  command.AddPath(program);
+  for (const std::string& argument : arguments) command.AddPath(argument);
+  return command;
+}
+
+// The encoder's step with the program in quorvex's place: MEncoder takes quorvex's very line,
+// the ffmpeg program the arguments that make the same file.
+ToolCommand EncoderCommand(const ToolCommand& quorvex, Encoder encoder, const std::string& mencoder,
+                           const std::string& ffmpeg) {
+  const std::vector<std::string> line(quorvex.Arguments().begin() + 1, quorvex.Arguments().end());
+  switch (encoder) {
+    case Encoder::kQuorvex:
+      return quorvex;
+    case Encoder::kMencoder:
+      return CommandOf(mencoder, line);
+    case Encoder::kFfmpeg:
+      return CommandOf(ffmpeg, quorvex::FfmpegArguments(
+                                   quorvex::EncodeSettingsFor(quorvex::ParseMencoderLine(line))));
+  }
+  return quorvex;
+}
+
+std::string StepTimes(const std::vector<double>& seconds, double& total) {
+  std::string text;
+  total = 0;
+  for (const double step : seconds) {
+    total += step;
+    char item[32];
+    std::snprintf(item, sizeof item, "%s%.2f", text.empty() ? "" : " + ", step);
+    text += item;
+  }
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: job_overhead PROGRAM_FOLDER SOURCE FORMAT WORK_FOLDER\n";
+  if (argc != 7) {
+    std::cerr << "usage: job_overhead PROGRAM_FOLDER SOURCE FORMAT WORK_FOLDER MENCODER FFMPEG\n";
     return 2;
   }
   const std::string programFolder = std::string(argv[1]) + "/";
   const std::string source = argv[2];
   const int format = std::stoi(argv[3]);
   const std::string work = std::string(argv[4]) + "/";
+  const std::string mencoder = argv[5];
+  const std::string ffmpeg = argv[6];
   std::filesystem::create_directories(work + "job");
   std::filesystem::create_directories(work + "direct");
 
   // The quickest of a few rounds, so that other work on the machine weighs less.
   double jobSeconds = 1e9;
-  std::vector<double> stepSeconds;
+  std::vector<std::vector<double>> stepSeconds(std::size(kEncoders));
   for (int round = 0; round < kRounds; ++round) {
     BenchWindow window;
     window.source = source;
@@ -124,26 +171,38 @@ int main(int argc, char** argv) {
     direct.FBitrate = job.Fields().FBitrate;
     std::vector<TStep> steps{stProbe, stEncode};
     if (IsTwoStepFormat(format)) steps.push_back(stTranscode);
-    stepSeconds.resize(steps.size(), 1e9);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      direct.FStep = steps[i];
-      stepSeconds[i] =
-          std::min(stepSeconds[i], RunDirectly(BuildStepCommand(direct, format, programFolder)));
+    for (std::size_t e = 0; e < std::size(kEncoders); ++e) {
+      stepSeconds[e].resize(steps.size(), 1e9);
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        direct.FStep = steps[i];
+        ToolCommand command = BuildStepCommand(direct, format, programFolder);
+        if (steps[i] == stEncode) command = EncoderCommand(command, kEncoders[e], mencoder, ffmpeg);
+        stepSeconds[e][i] = std::min(stepSeconds[e][i], RunDirectly(command));
+      }
+      std::filesystem::remove_all(work + "direct");
+      std::filesystem::create_directories(work + "direct");
     }
     std::filesystem::remove_all(work + "job");
     std::filesystem::create_directories(work + "job");
   }
 
-  double toolSeconds = 0;
-  std::string stepTimes;
-  for (const double seconds : stepSeconds) {
-    toolSeconds += seconds;
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%.2f s", stepTimes.empty() ? "" : " + ", seconds);
-    stepTimes += text;
-  }
-  std::printf("format %d (%s): job %.2f s, tools run directly %.2f s (%s), overhead %.2f s\n",
-              format, std::string(kOutputFormats[format].caption).c_str(), jobSeconds, toolSeconds,
-              stepTimes.c_str(), jobSeconds - toolSeconds);
+  double quorvexSeconds = 0;
+  double mencoderSeconds = 0;
+  double ffmpegSeconds = 0;
+  const std::string quorvexSteps = StepTimes(stepSeconds[0], quorvexSeconds);
+  const std::string mencoderSteps = StepTimes(stepSeconds[1], mencoderSeconds);
+  const std::string ffmpegSteps = StepTimes(stepSeconds[2], ffmpegSeconds);
+  const double overhead = jobSeconds - quorvexSeconds;
+  std::printf(
+      "format %d (%s), %zu steps:\n"
+      "  the job with its tools            %6.2f s\n"
+      "  its steps run directly, quorvex   %6.2f s (%s)\n"
+      "  the same steps with MEncoder      %6.2f s (%s)  job/these %.2f\n"
+      "  the same steps with ffmpeg        %6.2f s (%s)  job/these %.2f\n"
+      "  the program's own cost            %6.2f s, %.2f s a step\n",
+      format, std::string(kOutputFormats[format].caption).c_str(), stepSeconds[0].size(),
+      jobSeconds, quorvexSeconds, quorvexSteps.c_str(), mencoderSeconds, mencoderSteps.c_str(),
+      jobSeconds / mencoderSeconds, ffmpegSeconds, ffmpegSteps.c_str(), jobSeconds / ffmpegSeconds,
+      overhead, overhead / static_cast<double>(stepSeconds[0].size()));
   return 0;
 }

@@ -5,8 +5,10 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev locales)
 # The window: Qt 6 Widgets and the Tahoma font it is laid out in.
 packages+=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wine)
-# The two tools run over FFmpeg, and the end-to-end tests make and probe clips with it.
-packages+=(ffmpeg)
+# quorvex encodes on FFmpeg's libraries; kestrune runs the ffmpeg program, and the end-to-end
+# tests make and probe clips with it.
+packages+=(ffmpeg libavformat-dev libavcodec-dev libavfilter-dev libswresample-dev libswscale-dev
+  libavutil-dev)
 # The test that ends the built program by signals runs it under Xvfb and clicks Convert there.
 packages+=(xvfb xauth xdotool)
 # The console program: its arguments and its JSON lines.

@@ -27,7 +27,7 @@ std::string Joined(const std::vector<std::string>& words) {
 
 // The ffmpeg arguments for an MEncoder line, as one text.
 std::string Translated(const std::string& mencoderLine) {
-  return Joined(FfmpegArguments(ParseMencoderLine(Words(mencoderLine))));
+  return Joined(FfmpegArguments(EncodeSettingsFor(ParseMencoderLine(Words(mencoderLine)))));
 }
 
 const std::string kFfmpegStart =
@@ -46,7 +46,7 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "-noskip -oac lavc -ovc lavc -of lavf -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4 "
        "-lavcopts acodec=libfaac",
        "o.mp4",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -flags:v +global_header -fps_mode passthrough "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -flags:v +global_header -fps_mode passthrough "
        "-c:a aac -b:a "
        "224k "
        "-flags:a +global_header"},
@@ -54,38 +54,39 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "-srate 32000 -stereo 0 -oac mp3lame -lameopts mode=2:cbr:br=128 -ovc lavc -ffourcc DX50 "
        "-lavcopts vcodec=mpeg4 -ofps 24000/1001",
        "o-divx.avi",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -vtag DX50 -r 24000/1001 -c:a libmp3lame "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -vtag DX50 -r 24000/1001 -c:a libmp3lame "
        "-compression_level:a "
-       "5 -b:a 128k -joint_stereo 0 "
+       "5 -b:a 128k -joint_stereo:a 0 "
        "-ar 32000 -f avi"},
       {"Xvid", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1", "o-xvid.avi",
        "-c:v " ZANDREL_XVID_ENCODER
-       " -b:v 687k -g 250 -threads:v 1 -vtag XVID -c:a libmp3lame -compression_level:a "
+       " -b:v 687k -g:v 250 -threads:v 1 -vtag XVID -c:a libmp3lame -compression_level:a "
        "5 -b:a 128k "
-       "-abr 1 -f avi"},
+       "-abr:a 1 -f avi"},
       {"H.264",
        "-ovc x264 -oac mp3lame -lameopts abr:br=128 "
        "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=768",
        "o-h264.avi",
-       "-c:v libx264 -b:v 768k -x264-params subme=5:8x8dct=1:ref=2:bframes=3:b-pyramid=normal:"
-       "weightb=1 -c:a libmp3lame -compression_level:a 5 -b:a 128k -abr 1 -f avi"},
+       "-c:v libx264 -b:v 768k -x264-params:v subme=5:8x8dct=1:ref=2:bframes=3:b-pyramid=normal:"
+       "weightb=1 -c:a libmp3lame -compression_level:a 5 -b:a 128k -abr:a 1 -f avi"},
       {"WMV",
        "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc -lavcopts "
        "acodec=wmav2",
-       "o.wmv", "-c:v wmv2 -b:v 800k -g 250 -threads:v 1 -c:a wmav2 -b:a 224k -f asf"},
+       "o.wmv", "-c:v wmv2 -b:v 800k -g:v 250 -threads:v 1 -c:a wmav2 -b:a 224k -f asf"},
       {"FLV",
        "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc -lavcopts "
        "vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf scale=360:240",
        "o.flv",
-       "-c:v flv -b:v 250k -g 250 -threads:v 1 -flags:v +mv4 -mbd:v rd -trellis:v 1 -mpv_flags:v "
+       "-c:v flv -b:v 250k -g:v 250 -threads:v 1 -flags:v +mv4 -mbd:v rd -trellis:v 1 -mpv_flags:v "
        "+mv0+cbp_rd "
-       "-last_pred:v 3 -vf scale=360:240 -c:a libmp3lame -compression_level:a 5 -b:a 56k -abr 1 "
+       "-last_pred:v 3 -vf scale=360:240 -c:a libmp3lame -compression_level:a 5 -b:a 56k -abr:a 1 "
        "-ar 22050 "
        "-flvflags add_keyframe_index"},
       {"the two-step intermediate is an AVI, whatever its name",
        "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4", "/tmp/clip.mp4",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a 128k "
-       "-abr 1 -f "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a "
+       "128k "
+       "-abr:a 1 -f "
        "avi"},
   };
   for (const TranslationCase& c : cases) {
@@ -98,44 +99,47 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
 TEST(FfmpegArgumentsTest, DefaultsAndVariantsAreMencoders) {
   const TranslationCase cases[] = {
       {"lavc's own defaults", "-ovc lavc -oac lavc", "o.avi",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
       {"lame without options is variable bitrate", "-ovc lavc -oac mp3lame", "o.avi",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -q:a 0 -f "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -q:a 0 "
+       "-f "
        "avi"},
       {"cbr before a preset keeps it constant",
        "-ovc lavc -oac mp3lame -lameopts cbr:preset=192:mode=3", "o.avi",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a 192k "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a "
+       "192k "
        "-ac 1 -f avi"},
       {"the later lame mode wins", "-ovc lavc -oac mp3lame -lameopts cbr:br=64:abr:mode=1", "o.avi",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a 64k "
-       "-abr 1 "
-       "-joint_stereo 1 -f avi"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a 64k "
+       "-abr:a 1 "
+       "-joint_stereo:a 1 -f avi"},
       {"video bitrates above 16000 are bit/s",
        "-ovc lavc -oac lavc -lavcopts vbitrate=16000 -lavcopts vbitrate=16001:abitrate=96", "o.avi",
-       "-c:v mpeg4 -b:v 16001 -g 250 -threads:v 1 -c:a mp2 -b:a 96k -f avi"},
+       "-c:v mpeg4 -b:v 16001 -g:v 250 -threads:v 1 -c:a mp2 -b:a 96k -f avi"},
       {"xvid's bitrate and a fourcc of choice",
        "-ovc xvid -xvidencopts bitrate=1200 -ffourcc DIVX -oac lavc", "o.avi",
        "-c:v " ZANDREL_XVID_ENCODER
-       " -b:v 1200k -g 250 -threads:v 1 -vtag DIVX -c:a mp2 -b:a 224k -f avi"},
+       " -b:v 1200k -g:v 250 -threads:v 1 -vtag DIVX -c:a mp2 -b:a 224k -f avi"},
       {"x264 with no options keeps its own", "-ovc x264 -oac lavc", "o.avi",
        "-c:v libx264 -c:a mp2 -b:a 224k -f avi"},
       {"vglobal 2 keeps the headers in the stream, 3 also puts them global",
        "-ovc lavc -oac lavc -lavcopts vglobal=2:aglobal=3", "o.avi",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a mp2 -b:a 224k -flags:a +global_header -f "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -flags:a +global_header -f "
        "avi"},
       {"-of avi", "-of avi -ovc lavc -oac lavc", "o.mp4",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
       {"a lavf container by the name's extension, any case",
        "-forceidx -of lavf -ovc lavc -oac lavc", "O.FLV",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a mp2 -b:a 224k -flvflags add_keyframe_index"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -flvflags "
+       "add_keyframe_index"},
       {"a named lavf container wins over the extension",
        "-forceidx -of lavf -lavfopts format=flv -ovc lavc -oac lavc", "o.avi",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a mp2 -b:a 224k -f flv -flvflags "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f flv -flvflags "
        "add_keyframe_index"},
       {"the index is FLV's alone", "-forceidx -of lavf -ovc lavc -oac lavc", "o.flv.avi",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a mp2 -b:a 224k"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k"},
       {"a ':' in a name is no protocol", "-ovc lavc -oac lavc", "/v/a:b.avi",
-       "-c:v mpeg4 -b:v 800k -g 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
   };
   for (const TranslationCase& c : cases) {
     EXPECT_EQ(Translated("in.rm -o " + c.output + " " + c.options),
@@ -178,6 +182,8 @@ TEST(FfmpegArgumentsTest, RefusesWhatMencoderRefusesInItsWords) {
        "Option xvidencopts: pass needs a whole number from 1 to 1"},
       {"in.rm -o o.avi -ovc x264 -x264encopts crf=20 -oac lavc",
        "Option x264encopts: Unknown suboption crf"},
+      {"in.rm -o o.avi -ovc lavc -oac lavc -srate fast",
+       "Option -srate: fast is not a sample rate"},
       {"in.rm -o o.avi -ovc lavc -oac lavc -vf eq2", "Couldn't find video filter 'eq2'."},
       {"in.rm -o o.avi -ovc lavc -oac lavc -vf scale=320:240,eq2",
        "Couldn't find video filter 'scale=320:240,eq2'."},

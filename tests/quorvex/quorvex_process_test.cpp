@@ -1,20 +1,16 @@
-// The built quorvex beside its ffmpeg, started by the program's own runner. The source is a
-// named pipe that the test opens and never writes to: ffmpeg waits on it in silence, for as long
-// as a test needs, and so cannot be ended by a write into its closed output pipes.
+// The built quorvex, started as the program starts it.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "child_runner.h"
 #include "program_run.h"
+#include "real_media_clip.h"
 #include "tool_command.h"
 #include "tool_sandbox.h"
 #include "unique_fd.h"
@@ -22,68 +18,64 @@
 namespace zandrel::test {
 namespace {
 
-// The name that the process runs under ("ffmpeg" once it has executed ffmpeg).
-std::string ProcessName(pid_t pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
+namespace fs = std::filesystem;
+
+// The source is a named pipe that the test opens and never writes to: quorvex waits on it, for
+// as long as the test needs.
+TEST(QuorvexProcessTest, EncodesInItsOwnProcessAndEndsWithTheGroupTheProgramMadeForIt) {
+  const TempFolder folder;
+  const std::string source = folder.Path() + "never-written.rm";
+  ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
+  ToolCommand command;
+  command.AddPath(ZANDREL_QUORVEX);
+  command.AddOptions(" ");
+  command.AddPath(source);
+  command.AddOptions(" -o ");
+  command.AddPath(folder.Path() + "out.avi");
+  command.AddOptions(" -ovc lavc -oac lavc");
+  ChildRunner runner;
+  ASSERT_TRUE(runner.StartChild(command));
+  const std::vector<pid_t> children = ChildProcesses();
+  ASSERT_EQ(children.size(), 1u);
+  // Opening the writing end succeeds once quorvex has the pipe open for reading.
+  UniqueFd writer;
+  ASSERT_TRUE(WaitUntil([&] {
+    writer.Reset(open(source.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    return writer.IsOpen();
+  })) << "nothing opened the source";
+  EXPECT_TRUE(ChildrenOf(children.front()).empty()) << "quorvex started a program of its own";
+
+  runner.TerminateChild();
+  EXPECT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
 }
 
-class QuorvexProcessTest : public ::testing::Test {
- protected:
-  QuorvexProcessTest() : source_(folder_.Path() + "never-written.rm") {
-    if (mkfifo(source_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-  }
-
-  // Starts quorvex on the pipe and waits until its ffmpeg waits for the pipe's data; the pids
-  // of both.
-  std::pair<pid_t, pid_t> StartWaitingEncode() {
-    ToolCommand command;
-    command.AddPath(ZANDREL_QUORVEX);
-    command.AddOptions(" ");
-    command.AddPath(source_);
-    command.AddOptions(" -o ");
-    command.AddPath(folder_.Path() + "out.avi");
-    command.AddOptions(" -ovc lavc -oac lavc");
-    EXPECT_TRUE(runner_.StartChild(command));
-    const std::vector<pid_t> children = ChildProcesses();
-    EXPECT_EQ(children.size(), 1u);
-    const pid_t quorvex = children.empty() ? -1 : children.front();
-    // Opening the writing end succeeds once ffmpeg has the pipe open for reading.
-    EXPECT_TRUE(WaitUntil([&] {
-      writer_.Reset(open(source_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-      return writer_.IsOpen();
-    })) << "nothing opened the source";
-    const std::vector<pid_t> ffmpeg = ChildrenOf(quorvex);
-    EXPECT_EQ(ffmpeg.size(), 1u);
-    if (ffmpeg.size() != 1) return {quorvex, -1};
-    EXPECT_EQ(ProcessName(ffmpeg.front()), "ffmpeg");
-    return {quorvex, ffmpeg.front()};
-  }
-
-  TempFolder folder_;
-  std::string source_;
-  UniqueFd writer_;
-  ChildRunner runner_;
-};
-
-TEST_F(QuorvexProcessTest, EndingTheToolsGroupEndsItsFfmpeg) {
-  const auto [quorvex, ffmpeg] = StartWaitingEncode();
-  ASSERT_GT(ffmpeg, 0);
-  EXPECT_EQ(getpgid(ffmpeg), quorvex) << "ffmpeg left the group the runner made for the tool";
-
-  runner_.TerminateChild();
-  EXPECT_TRUE(WaitUntil([&] { return runner_.ChildHasEnded(); }));
-  EXPECT_TRUE(WaitUntil([&, ffmpeg = ffmpeg] { return !ProcessAlive(ffmpeg); }));
+TEST(QuorvexProcessTest, ACompleteEncodeEndsWithZeroAndMencodersLastStatusLine) {
+  const TempFolder folder;
+  const std::string source = folder.Path() + "clip.rm";
+  zandrel::quorvex::WriteRealMediaClip(source, true, 2);
+  const std::string output = folder.Path() + "clip.avi";
+  const ProgramRun run = RunProgram({ZANDREL_QUORVEX, source, "-o", output, "-oac", "mp3lame",
+                                     "-lameopts", "preset=128", "-ovc", "lavc"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Input #0, rm, from '" + source + "'"), std::string::npos)
+      << run.output;
+  const std::size_t last = run.output.rfind("Pos:");
+  ASSERT_NE(last, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.substr(last, 25), "Pos:   2.0s     50f (100%") << run.output;
+  EXPECT_EQ(run.output.back(), '\n');
+  EXPECT_GT(fs::file_size(output), 0u);
 }
 
-TEST_F(QuorvexProcessTest, FfmpegDiesWithQuorvexAlone) {
-  const auto [quorvex, ffmpeg] = StartWaitingEncode();
-  ASSERT_GT(ffmpeg, 0);
-
-  ASSERT_EQ(kill(quorvex, SIGKILL), 0);
-  EXPECT_TRUE(WaitUntil([&, ffmpeg = ffmpeg] { return !ProcessAlive(ffmpeg); }));
+TEST(QuorvexProcessTest, AFailedEncodeSaysWhyInLibavsWordsAndLeavesNoFile) {
+  const TempFolder folder;
+  const std::string source = folder.Write("notes.rm", "Some notes, not a video.\n");
+  const std::string output = folder.Path() + "out.avi";
+  const ProgramRun run =
+      RunProgram({ZANDREL_QUORVEX, source, "-o", output, "-ovc", "lavc", "-oac", "lavc"});
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(run.output, source + ": Invalid data found when processing input\n" +
+                            "Exiting... (cannot read the source)\n");
+  EXPECT_FALSE(fs::exists(output));
 }
 
 TEST(QuorvexRefusalTest, AnUnknownOptionEndsWithAnErrorAndNoFile) {

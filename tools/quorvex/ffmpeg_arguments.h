@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "mencoder_line.h"
+#include "encode_settings.h"
 
 namespace zandrel::quorvex {
 
-// The arguments (after the program's name) of the one ffmpeg run that makes what MEncoder makes
-// of the line: the same container, codecs, bitrates, rates and sizes. ffmpeg reports its
-// progress as key=value lines on its standard output and its log on its standard error; it
-// never reads its standard input. Throws OptionError for what MEncoder would refuse.
-std::vector<std::string> FfmpegArguments(const MencoderLine& line);
+// The arguments (after the program's name) of the one run of the ffmpeg program that makes the
+// same file as the settings: the benchmark and the tests measure quorvex against it. ffmpeg
+// reports its progress as key=value lines on its standard output and its log on its standard
+// error; it never reads its standard input.
+std::vector<std::string> FfmpegArguments(const EncodeSettings& settings);
 
 }  // namespace zandrel::quorvex

@@ -1,0 +1,263 @@
+// The in-process encode against the ffmpeg program, on RealMedia clips that the tests make with
+// ffmpeg: for the same settings both must write the very same file.
+
+#include "encode_pipeline.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "encode_failure.h"
+#include "encode_settings.h"
+#include "ffmpeg_arguments.h"
+#include "libav.h"
+#include "mencoder_line.h"
+#include "real_media_clip.h"
+#include "tool_sandbox.h"
+
+namespace zandrel::quorvex {
+namespace {
+
+using test::TempFolder;
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream stream(text);
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+struct Packet {
+  int stream = 0;
+  int64_t pts = 0;
+  int64_t dts = 0;
+  bool key = false;
+  std::string data;
+};
+
+// The file's packets as libavformat reads them.
+std::vector<Packet> Packets(const std::string& path) {
+  std::vector<Packet> packets;
+  AVFormatContext* context = nullptr;
+  if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return packets;
+  PacketPtr packet = NewPacket();
+  while (av_read_frame(context, packet.get()) >= 0) {
+    packets.push_back({packet->stream_index, packet->pts, packet->dts,
+                       (packet->flags & AV_PKT_FLAG_KEY) != 0,
+                       std::string(reinterpret_cast<const char*>(packet->data),
+                                   static_cast<std::size_t>(packet->size))});
+    av_packet_unref(packet.get());
+  }
+  avformat_close_input(&context);
+  return packets;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string WriteClip(const TempFolder& folder, const std::string& name, bool video,
+                      int seconds = 2) {
+  const std::string path = folder.Path() + name;
+  WriteRealMediaClip(path, video, seconds);
+  return path;
+}
+
+class EncodePipelineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    av_log_set_level(AV_LOG_ERROR);
+    folder_ = new TempFolder;
+    clip_ = WriteClip(*folder_, "clip.rm", true);
+    audioClip_ = WriteClip(*folder_, "audio.rm", false);
+  }
+  static void TearDownTestSuite() { delete folder_; }
+
+  static EncodeSettings Settings(const std::string& source, const std::string& output,
+                                 const std::string& options) {
+    std::vector<std::string> arguments = Words(options);
+    arguments.insert(arguments.begin(), {source, "-o", output});
+    return EncodeSettingsFor(ParseMencoderLine(arguments));
+  }
+
+  EncodeOutcome Encode(const EncodeSettings& settings, bool videoRequired = true) {
+    return RunEncode(settings, videoRequired,
+                     [this](const ProgressReport& report, double sourceSeconds) {
+                       reports_.push_back(report);
+                       sourceSeconds_ = sourceSeconds;
+                     });
+  }
+
+  static TempFolder* folder_;
+  static std::string clip_;
+  static std::string audioClip_;
+  TempFolder out_;
+  std::vector<ProgressReport> reports_;
+  double sourceSeconds_ = 0;
+};
+
+TempFolder* EncodePipelineTest::folder_ = nullptr;
+std::string EncodePipelineTest::clip_;
+std::string EncodePipelineTest::audioClip_;
+
+TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByteForByte) {
+  const struct {
+    const char* name;
+    const char* output;
+    const char* options;
+  } lines[] = {
+      {"MP4", "clip.mp4",
+       "-noskip -oac lavc -ovc lavc -of lavf -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4 "
+       "-lavcopts acodec=libfaac"},
+      {"DivX", "clip-divx.avi",
+       "-srate 32000 -stereo 0 -oac mp3lame -lameopts mode=2:cbr:br=128 -ovc lavc -ffourcc DX50 "
+       "-lavcopts vcodec=mpeg4 -ofps 24000/1001"},
+      {"Xvid", "clip-xvid.avi", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1"},
+      {"H.264", "clip-h264.avi",
+       "-ovc x264 -oac mp3lame -lameopts abr:br=128 "
+       "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=768"},
+      {"WMV", "clip.wmv",
+       "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc -lavcopts "
+       "acodec=wmav2"},
+      {"FLV", "clip.flv",
+       "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc -lavcopts "
+       "vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf scale=360:240"},
+      {"the two-step intermediate", "intermediate.mp4",
+       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4"},
+      {"LAME's variable bitrate in mono", "mono.avi",
+       "-oac mp3lame -lameopts mode=3 -ovc lavc -lavcopts vcodec=mpeg4"},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.name);
+    reports_.clear();
+    const EncodeSettings settings = Settings(clip_, out_.Path() + line.output, line.options);
+    const EncodeOutcome outcome = Encode(settings);
+
+    EncodeSettings theirs = settings;
+    theirs.output = out_.Path() + "ffmpeg-" + line.output;
+    RunFfmpeg(FfmpegArguments(theirs));
+    const std::string ours = Contents(settings.output);
+    EXPECT_FALSE(ours.empty());
+    EXPECT_TRUE(ours == Contents(theirs.output)) << "the files differ";
+
+    EXPECT_TRUE(outcome.hasVideo);
+    EXPECT_GT(outcome.videoFrames, 40);
+    EXPECT_NEAR(outcome.seconds, 2, 0.1);
+    ASSERT_FALSE(reports_.empty());
+    EXPECT_TRUE(reports_.back().finished);
+    EXPECT_EQ(reports_.back().frames, outcome.videoFrames);
+    EXPECT_EQ(reports_.back().bytes, static_cast<long long>(ours.size()));
+    EXPECT_NEAR(sourceSeconds_, 2, 0.1);
+  }
+}
+
+// An encoder without threads of its own spreads over two cores in runs of frames as long as the
+// keyframe interval (250 frames, ten seconds): each a fresh encoder's, begun with a keyframe.
+TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "runs need two cores";
+  const std::string longClip = WriteClip(out_, "long.rm", true, 12);
+  const EncodeSettings settings =
+      Settings(longClip, out_.Path() + "long.wmv",
+               "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc "
+               "-lavcopts acodec=wmav2 -lavcopts vbitrate=100");  // a rate that binds
+  Encode(settings);
+  EncodeSettings theirs = settings;
+  theirs.output = out_.Path() + "ffmpeg-long.wmv";
+  RunFfmpeg(FfmpegArguments(theirs));
+
+  const std::vector<Packet> ours = Packets(settings.output);
+  const std::vector<Packet> expected = Packets(theirs.output);
+  ASSERT_EQ(ours.size(), expected.size());
+  std::size_t videoBytes[2] = {0, 0};
+  bool sameVideo = true;
+  int keyframes = 0;
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    SCOPED_TRACE("packet " + std::to_string(i));
+    ASSERT_EQ(ours[i].stream, expected[i].stream);
+    EXPECT_EQ(ours[i].pts, expected[i].pts);
+    EXPECT_EQ(ours[i].dts, expected[i].dts);
+    EXPECT_EQ(ours[i].key, expected[i].key);
+    if (ours[i].stream == 0) {
+      videoBytes[0] += ours[i].data.size();
+      videoBytes[1] += expected[i].data.size();
+      sameVideo = sameVideo && ours[i].data == expected[i].data;
+      keyframes += ours[i].key;
+    } else {
+      EXPECT_TRUE(ours[i].data == expected[i].data) << "the audio differs";
+    }
+  }
+  EXPECT_EQ(keyframes, 2);
+  EXPECT_FALSE(sameVideo) << "the second run was not a fresh encoder's";
+  EXPECT_NEAR(static_cast<double>(videoBytes[0]) / static_cast<double>(videoBytes[1]), 1, 0.05)
+      << "the video is not near the bitrate it was given";
+}
+
+TEST_F(EncodePipelineTest, ASourceWithoutVideoMakesAudioAloneUnlessVideoIsRequired) {
+  const EncodeSettings settings = Settings(audioClip_, out_.Path() + "audio.avi",
+                                           "-oac mp3lame -lameopts preset=128 -ovc lavc");
+  const EncodeOutcome outcome = Encode(settings, false);
+  EXPECT_FALSE(outcome.hasVideo);
+  EXPECT_EQ(outcome.videoFrames, 0);
+  EXPECT_NEAR(outcome.seconds, 2, 0.1);
+  AVFormatContext* written = nullptr;
+  ASSERT_EQ(avformat_open_input(&written, settings.output.c_str(), nullptr, nullptr), 0);
+  ASSERT_GE(avformat_find_stream_info(written, nullptr), 0);
+  ASSERT_EQ(written->nb_streams, 1u);
+  EXPECT_EQ(written->streams[0]->codecpar->codec_id, AV_CODEC_ID_MP3);
+  avformat_close_input(&written);
+
+  try {
+    Encode(Settings(audioClip_, out_.Path() + "video.avi", "-oac lavc -ovc lavc"), true);
+    ADD_FAILURE() << "a video was made of a source without video";
+  } catch (const EncodeFailure& failure) {
+    EXPECT_STREQ(failure.what(), "Video stream is mandatory!");
+  }
+}
+
+TEST_F(EncodePipelineTest, AFailureSaysWhyInLibavsWords) {
+  const std::string text = folder_->Write("notes.rm", "Some notes, not a video.\n");
+  const std::string truncated = folder_->Path() + "truncated.rm";
+  std::filesystem::copy_file(clip_, truncated, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(truncated, 1024);
+  const struct {
+    const char* name;
+    std::string source;
+    std::string output;
+    const char* options;
+    std::string message;  // found in the failure's line
+    const char* reason;
+  } cases[] = {
+      {"a source that is no media", text, out_.Path() + "o.avi", "-oac lavc -ovc lavc",
+       "notes.rm: Invalid data found when processing input", "cannot read the source"},
+      {"a source cut off after its headers", truncated, out_.Path() + "o.avi",
+       "-oac lavc -ovc lavc", "", "no video frame was encoded"},
+      {"a folder that does not exist", clip_, out_.Path() + "missing/o.avi", "-oac lavc -ovc lavc",
+       "missing/o.avi: No such file or directory", "cannot write the output"},
+      {"a full disk", clip_, "/dev/full", "-of avi -oac lavc -ovc lavc",
+       "/dev/full: No space left on device", "cannot write the output"},
+      {"an encoder that does not exist", clip_, out_.Path() + "o.avi",
+       "-oac lavc -ovc lavc -lavcopts vcodec=nosuch", "Unknown encoder 'nosuch'",
+       "no such encoder: nosuch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      Encode(Settings(c.source, c.output, c.options));
+      ADD_FAILURE() << "the encode succeeded";
+    } catch (const EncodeFailure& failure) {
+      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
+      EXPECT_EQ(failure.Reason(), c.reason);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zandrel::quorvex

@@ -1,0 +1,90 @@
+#include "keyframe_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "encode_failure.h"
+
+namespace zandrel::quorvex {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// An encoder without threads of its own, set up but not opened.
+CodecContextPtr Wmv2Settings() {
+  CodecContextPtr settings(avcodec_alloc_context3(avcodec_find_encoder_by_name("wmv2")));
+  settings->width = kWidth;
+  settings->height = kHeight;
+  settings->pix_fmt = AV_PIX_FMT_YUV420P;
+  settings->time_base = {1, 25};
+  settings->framerate = {25, 1};
+  return settings;
+}
+
+// A frame of a moving gradient at time pts.
+FramePtr MovingGradient(int64_t pts) {
+  FramePtr frame = NewFrame();
+  frame->width = kWidth;
+  frame->height = kHeight;
+  frame->format = AV_PIX_FMT_YUV420P;
+  EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+  for (int plane = 0; plane < 3; ++plane) {
+    const int width = plane ? kWidth / 2 : kWidth;
+    const int height = plane ? kHeight / 2 : kHeight;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        frame->data[plane][y * frame->linesize[plane] + x] =
+            static_cast<uint8_t>(x * 2 + y + pts * 3 + plane * 40);
+      }
+    }
+  }
+  frame->pts = pts;
+  return frame;
+}
+
+const LibavOptions kOptions{{"b", "300k"}, {"g", "10"}, {"threads", "1"}};
+
+TEST(KeyframeRunsTest, RunsBeginWithKeyframesAndTheirPacketsComeInOrder) {
+  std::vector<PacketPtr> packets;
+  {
+    KeyframeRuns runs(Wmv2Settings(), kOptions, 0, 10, [&](PacketPtr packet) {
+      packets.push_back(std::move(packet));
+      return true;
+    });
+    for (int64_t pts = 0; pts < 35; ++pts) ASSERT_TRUE(runs.Encode(*MovingGradient(pts)));
+    ASSERT_TRUE(runs.Finish());
+  }
+  ASSERT_EQ(packets.size(), 35u);
+  for (int64_t i = 0; i < 35; ++i) {
+    EXPECT_EQ(packets[i]->pts, i);
+    EXPECT_EQ(packets[i]->dts, i);
+    EXPECT_EQ((packets[i]->flags & AV_PKT_FLAG_KEY) != 0, i % 10 == 0) << "frame " << i;
+  }
+}
+
+TEST(KeyframeRunsTest, AFailingRunsEncoderFailsTheEncode) {
+  LibavOptions options = kOptions;
+  options.push_back({"no_such_option", "1"});
+  KeyframeRuns runs(Wmv2Settings(), options, 0, 10, [](PacketPtr) { return true; });
+  EXPECT_THROW(
+      {
+        for (int64_t pts = 0; pts < 25; ++pts) runs.Encode(*MovingGradient(pts));
+        runs.Finish();
+      },
+      EncodeFailure);
+}
+
+TEST(KeyframeRunsTest, AForwardThatSaysStopEndsTheEncode) {
+  int forwarded = 0;
+  KeyframeRuns runs(Wmv2Settings(), kOptions, 0, 10, [&](PacketPtr) { return ++forwarded < 5; });
+  bool going = true;
+  for (int64_t pts = 0; pts < 40 && going; ++pts) going = runs.Encode(*MovingGradient(pts));
+  if (going) going = runs.Finish();
+  EXPECT_FALSE(going);
+  EXPECT_EQ(forwarded, 5);
+}
+
+}  // namespace
+}  // namespace zandrel::quorvex

@@ -1,0 +1,129 @@
+#include "encode_pipeline.h"
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "audio_transcoder.h"
+#include "encode_failure.h"
+#include "media_source.h"
+#include "output_file.h"
+#include "video_decoder.h"
+#include "video_encoder.h"
+
+namespace zandrel::quorvex {
+namespace {
+
+// How far each stage may run ahead of the next: packets are small, decoded frames are not.
+constexpr std::size_t kPacketQueueLength = 256;
+constexpr std::size_t kFrameQueueLength = 8;
+constexpr std::size_t kMuxQueueLength = 512;
+
+// The first failure of any stage, which stops every stage by aborting their queues.
+class FirstFailure {
+ public:
+  explicit FirstFailure(std::vector<std::function<void()>> aborts) : aborts_(std::move(aborts)) {}
+
+  // Runs the stage, keeping what it throws.
+  void Guard(const std::function<void()>& stage) {
+    try {
+      stage();
+    } catch (...) {
+      Keep(std::current_exception());
+    }
+  }
+
+  void RethrowIfAny() {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  void Keep(std::exception_ptr failure) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (failure_) return;
+      failure_ = failure;
+    }
+    for (const std::function<void()>& abort : aborts_) abort();
+  }
+
+  std::vector<std::function<void()>> aborts_;
+  std::mutex mutex_;
+  std::exception_ptr failure_;
+};
+
+}  // namespace
+
+EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
+                        const ProgressHandler& onProgress) {
+  MediaSource source(settings.source);
+  source.Describe();
+  const AVStream* sourceVideo = source.VideoStream();
+  const AVStream* sourceAudio = source.AudioStream();
+  if (!sourceVideo && videoRequired) {
+    throw EncodeFailure("Video stream is mandatory!", "the source has no video");
+  }
+  if (!sourceVideo && !sourceAudio) {
+    throw EncodeFailure("Output file #0 does not contain any stream",
+                        "the source has no video and no audio");
+  }
+
+  OutputFile output(settings.container, settings.output);
+  output.CopyMetadata(source.Context());
+  PacketQueue videoPackets(kPacketQueueLength);
+  PacketQueue audioPackets(kPacketQueueLength);
+  FrameQueue videoFrames(kFrameQueueLength);
+  MuxQueue mux(kMuxQueueLength);
+  std::optional<VideoDecoder> videoDecoder;
+  std::optional<VideoEncoder> videoEncoder;
+  std::optional<AudioTranscoder> audio;
+  if (sourceVideo) {
+    AVStream& stream = output.AddStream(*sourceVideo);
+    videoDecoder.emplace(*sourceVideo, settings.source);
+    videoEncoder.emplace(source.Context(), *sourceVideo, settings.video, output.Format(), stream,
+                         mux);
+  }
+  if (sourceAudio) {
+    AVStream& stream = output.AddStream(*sourceAudio);
+    audio.emplace(*sourceAudio, settings.source, settings.audio, output.Format(), stream, mux);
+  }
+  output.Create();
+
+  FirstFailure failure({[&] { videoPackets.Abort(); }, [&] { audioPackets.Abort(); },
+                        [&] { videoFrames.Abort(); }, [&] { mux.Abort(); }});
+  std::atomic<long long> framesEncoded{0};
+  ProgressReport last;
+  {
+    std::vector<std::jthread> stages;
+    stages.emplace_back([&] {
+      failure.Guard([&] {
+        source.Demux(sourceVideo ? &videoPackets : nullptr, sourceAudio ? &audioPackets : nullptr);
+      });
+    });
+    if (sourceVideo) {
+      stages.emplace_back(
+          [&] { failure.Guard([&] { videoDecoder->Run(videoPackets, videoFrames); }); });
+      stages.emplace_back(
+          [&] { failure.Guard([&] { videoEncoder->Run(videoFrames, framesEncoded); }); });
+    }
+    if (sourceAudio) {
+      stages.emplace_back([&] { failure.Guard([&] { audio->Run(audioPackets); }); });
+    }
+    // The muxer runs on this thread.
+    failure.Guard([&] {
+      output.Run(mux, framesEncoded, [&](const ProgressReport& report) {
+        last = report;
+        onProgress(report, source.DurationSeconds());
+      });
+    });
+  }
+  failure.RethrowIfAny();
+  output.Close();
+  return {sourceVideo != nullptr, framesEncoded.load(), last.seconds};
+}
+
+}  // namespace zandrel::quorvex

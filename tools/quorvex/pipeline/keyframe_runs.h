@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "bounded_queue.h"
+#include "encode_settings.h"
+#include "libav.h"
+
+namespace zandrel::quorvex {
+
+// A video encoder that has no threads of its own, spread over two cores: the frames are cut
+// into runs as long as the encoder's keyframe interval, and each run is encoded by a fresh
+// encoder of its own, two runs at once. Each run begins with a keyframe, where the one encoder
+// would have begun a new interval; the packets go on in the runs' order. Up to two runs of
+// frames wait in memory.
+class KeyframeRuns {
+ public:
+  using PacketHandler = std::function<bool(PacketPtr)>;
+
+  // Runs two at once.
+  static constexpr int kEncoders = 2;
+
+  // settings: an encoder not yet opened, set up as each run's encoder is to be; its options are
+  // given at opening. forward takes the packets in order; its false stops the encoding. Each
+  // frame, once encoded, is counted in encodedFrames (if any).
+  KeyframeRuns(CodecContextPtr settings, LibavOptions options, int streamIndex, int runLength,
+               PacketHandler forward, std::atomic<long long>* encodedFrames = nullptr);
+  // Drops the frames that wait and waits for the runs' encoders to stop.
+  ~KeyframeRuns();
+  KeyframeRuns(const KeyframeRuns&) = delete;
+  KeyframeRuns& operator=(const KeyframeRuns&) = delete;
+
+  // The next frame. False once forward said stop. Throws a run's EncodeFailure.
+  bool Encode(const AVFrame& frame);
+  // Waits for every run to end and forwards the packets left. False once forward said stop.
+  bool Finish();
+
+  // A new encoder, not yet opened, with the video settings of the given one.
+  static CodecContextPtr CopySettings(const AVCodecContext& settings);
+
+ private:
+  // Frames encoded for nothing to bring a fresh rate control to its pace: about half a second,
+  // and no more than a quarter of a run.
+  static constexpr std::size_t kWarmUpFrames = 12;
+
+  struct Run {
+    Run(int length, bool warmUp) : frames(length), warmsUp(warmUp) {}
+    BoundedQueue<FramePtr> frames;
+    bool warmsUp;
+    std::vector<PacketPtr> packets;
+    std::exception_ptr failure;
+    bool done = false;  // guarded by KeyframeRuns::mutex_
+    std::jthread thread;
+  };
+
+  void EncodeRun(Run& run);
+  bool StartRun();
+  bool Forward(bool waitForAll);
+
+  CodecContextPtr settings_;
+  LibavOptions options_;
+  int streamIndex_;
+  int runLength_;
+  PacketHandler forward_;
+  std::atomic<long long>* encodedFrames_;
+  std::deque<std::unique_ptr<Run>> runs_;  // started and not yet forwarded, in order
+  int framesInRun_ = 0;
+  int started_ = 0;
+  std::mutex mutex_;
+  std::condition_variable runDone_;
+};
+
+}  // namespace zandrel::quorvex

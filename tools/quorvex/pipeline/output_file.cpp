@@ -1,0 +1,227 @@
+#include "output_file.h"
+
+#include <algorithm>
+
+#include "encode_failure.h"
+
+namespace zandrel::quorvex {
+namespace {
+
+constexpr const char* kCannotWrite = "cannot write the output";
+constexpr int64_t kProgressPeriodMicroseconds = 100000;
+// The ffmpeg program's longest wait of its MPEG muxers for a packet (-muxdelay 0.7).
+constexpr int kMuxerMaxDelayMicroseconds = 700000;
+// Source tags that describe the source's own making, which the ffmpeg program leaves out.
+constexpr const char* kSourceOnlyTags[] = {"creation_time", "company_name", "product_name",
+                                           "product_version"};
+
+}  // namespace
+
+void OutputFile::FreeContext::operator()(AVFormatContext* context) const {
+  if (context->pb && !(context->oformat->flags & AVFMT_NOFILE)) avio_closep(&context->pb);
+  avformat_free_context(context);
+}
+
+OutputFile::OutputFile(const ContainerSettings& container, const std::string& path) : path_(path) {
+  AVFormatContext* context = nullptr;
+  const std::string url = "file:" + path;
+  const int made = avformat_alloc_output_context2(
+      &context, nullptr, container.format.empty() ? nullptr : container.format.c_str(),
+      url.c_str());
+  if (made < 0 || !context) {
+    throw EncodeFailure(path + ": " + ErrorText(made < 0 ? made : AVERROR(EINVAL)),
+                        "no such output format");
+  }
+  context_.reset(context);
+  // The packets are interleaved by time alone, however far one stream's encoder runs ahead.
+  context->max_interleave_delta = 0;
+  context->max_delay = kMuxerMaxDelayMicroseconds;
+  AVDictionary* options = nullptr;
+  for (const LibavOption& option : container.options) {
+    av_dict_set(&options, option.name.c_str(), option.value.c_str(), 0);
+  }
+  muxerOptions_.reset(options);
+}
+
+OutputFile::~OutputFile() = default;
+
+void OutputFile::CopyMetadata(const AVFormatContext& source) {
+  av_dict_copy(&context_->metadata, source.metadata, AV_DICT_DONT_OVERWRITE);
+  for (const char* tag : kSourceOnlyTags) av_dict_set(&context_->metadata, tag, nullptr, 0);
+}
+
+AVStream& OutputFile::AddStream(const AVStream& source) {
+  AVStream* stream = avformat_new_stream(context_.get(), nullptr);
+  if (!stream) throw std::bad_alloc();
+  stream->codecpar->codec_type = source.codecpar->codec_type;
+  av_dict_copy(&stream->metadata, source.metadata, AV_DICT_DONT_OVERWRITE);
+  av_dict_set(&stream->metadata, "encoder", nullptr, 0);
+  stream->disposition = source.disposition;
+  streams_.emplace_back();
+  return *stream;
+}
+
+void OutputFile::Create() {
+  if (context_->oformat->flags & AVFMT_NOFILE) return;
+  const int opened = avio_open2(&context_->pb, context_->url, AVIO_FLAG_WRITE, nullptr, nullptr);
+  if (opened < 0) FailWriting(opened);
+}
+
+void OutputFile::FailWriting(int error) const {
+  throw EncodeFailure(path_ + ": " + ErrorText(error), kCannotWrite);
+}
+
+void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
+                     const ProgressHandler& onProgress) {
+  startedMicroseconds_ = av_gettime_relative();
+  int64_t lastReport = startedMicroseconds_;
+  std::size_t ended = 0;
+  while (ended < streams_.size()) {
+    std::optional<MuxMessage> message = queue.Pop();
+    if (!message) return;
+    StreamState& stream = streams_[message->stream];
+    switch (message->kind) {
+      case MuxMessage::Kind::kOpened:
+        stream.opened = true;
+        stream.video =
+            context_->streams[message->stream]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        stream.encoderTimeBase = message->timeBase;
+        stream.constantFrameRate = message->frameRate;
+        if (std::all_of(streams_.begin(), streams_.end(),
+                        [](const StreamState& s) { return s.opened; })) {
+          WriteHeader();
+        }
+        break;
+      case MuxMessage::Kind::kPacket:
+        if (headerWritten_) {
+          Write(message->stream, std::move(message->packet));
+        } else {
+          stream.heldBack.push_back(std::move(message->packet));
+        }
+        break;
+      case MuxMessage::Kind::kEnded:
+        ++ended;
+        break;
+    }
+    const int64_t now = av_gettime_relative();
+    if (headerWritten_ && now - lastReport >= kProgressPeriodMicroseconds) {
+      const ProgressReport report = Progress(videoFrames, false);
+      // A report of nothing done yet tells nothing.
+      if (report.seconds > 0) {
+        lastReport = now;
+        onProgress(report);
+      }
+    }
+  }
+  if (!headerWritten_) {
+    throw EncodeFailure("Nothing was written into output file #0 (" + path_ +
+                            "), because at least one of its streams received no packets.",
+                        kCannotWrite);
+  }
+  if (const int written = av_write_trailer(context_.get()); written < 0) FailWriting(written);
+  onProgress(Progress(videoFrames, true));
+}
+
+void OutputFile::Close() {
+  if (!context_->pb) return;
+  if (const int closed = avio_closep(&context_->pb); closed < 0) FailWriting(closed);
+}
+
+void OutputFile::WriteHeader() {
+  AVDictionary* options = nullptr;
+  av_dict_copy(&options, muxerOptions_.get(), 0);
+  const int written = avformat_write_header(context_.get(), &options);
+  av_dict_free(&options);
+  if (written < 0) {
+    throw EncodeFailure(
+        "Could not write header for output file #0 (incorrect codec parameters ?): " +
+            ErrorText(written),
+        kCannotWrite);
+  }
+  headerWritten_ = true;
+  for (std::size_t i = 0; i < streams_.size(); ++i) {
+    std::vector<PacketPtr> held;
+    held.swap(streams_[i].heldBack);
+    for (PacketPtr& packet : held) Write(static_cast<int>(i), std::move(packet));
+  }
+}
+
+// The ffmpeg program's last touches to a packet's times before the muxer takes it.
+void OutputFile::Write(int index, PacketPtr packet) {
+  StreamState& state = streams_[index];
+  AVStream& stream = *context_->streams[index];
+  const int flags = context_->oformat->flags;
+  if (state.constantFrameRate.num > 0) {
+    if (packet->duration > 0) {
+      av_log(nullptr, AV_LOG_WARNING,
+             "Overriding packet duration by frame rate, this should not happen\n");
+    }
+    packet->duration = av_rescale_q(1, av_inv_q(state.constantFrameRate), state.encoderTimeBase);
+  }
+  av_packet_rescale_ts(packet.get(), state.encoderTimeBase, stream.time_base);
+  if (!(flags & AVFMT_NOTIMESTAMPS)) {
+    int64_t& pts = packet->pts;
+    int64_t& dts = packet->dts;
+    if (dts != AV_NOPTS_VALUE && pts != AV_NOPTS_VALUE && dts > pts) {
+      av_log(context_.get(), AV_LOG_WARNING,
+             "Invalid DTS: %" PRId64 " PTS: %" PRId64
+             " in output stream 0:%d, replacing by guess\n",
+             dts, pts, index);
+      const int64_t next = state.lastDts + 1;
+      pts = dts = pts + dts + next - std::min({pts, dts, next}) - std::max({pts, dts, next});
+    }
+    if (dts != AV_NOPTS_VALUE && state.lastDts != AV_NOPTS_VALUE) {
+      const int64_t lowest = state.lastDts + !(flags & AVFMT_TS_NONSTRICT);
+      if (dts < lowest) {
+        const int level = lowest - dts > 2 || stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO
+                              ? AV_LOG_WARNING
+                              : AV_LOG_DEBUG;
+        av_log(context_.get(), level,
+               "Non-monotonous DTS in output stream 0:%d; previous: %" PRId64 ", current: %" PRId64
+               "; changing to %" PRId64
+               ". This may result in incorrect timestamps in the output file.\n",
+               index, state.lastDts, dts, lowest);
+        if (pts >= dts) pts = std::max(pts, lowest);
+        dts = lowest;
+      }
+    }
+  }
+  state.lastDts = packet->dts;
+  packet->stream_index = index;
+  if (const int written = av_interleaved_write_frame(context_.get(), packet.get()); written < 0) {
+    FailWriting(written);
+  }
+}
+
+ProgressReport OutputFile::Progress(const std::atomic<long long>& videoFrames,
+                                    bool finished) const {
+  ProgressReport report;
+  report.frames = videoFrames.load();
+  const double elapsed =
+      static_cast<double>(av_gettime_relative() - startedMicroseconds_) / AV_TIME_BASE;
+  report.fps = elapsed > 1 ? static_cast<double>(report.frames) / elapsed : 0;
+  // How far the video has come, as MEncoder counts: its frames through the encoder (the
+  // audio's encoder runs ahead of the video's, and encoders in keyframe runs give their packets
+  // in bursts). Without video, or once the output is complete: its longest stream.
+  const auto video =
+      std::find_if(streams_.begin(), streams_.end(), [](const StreamState& s) { return s.video; });
+  if (!finished && video != streams_.end()) {
+    report.seconds = static_cast<double>(report.frames) * av_q2d(video->encoderTimeBase);
+  } else {
+    int64_t end = 0;
+    for (unsigned i = 0; i < context_->nb_streams; ++i) {
+      const int64_t streamEnd = av_stream_get_end_pts(context_->streams[i]);
+      if (streamEnd == AV_NOPTS_VALUE) continue;
+      end = std::max(end, av_rescale_q(streamEnd, context_->streams[i]->time_base, AV_TIME_BASE_Q));
+    }
+    report.seconds = static_cast<double>(end) / AV_TIME_BASE;
+  }
+  int64_t size = avio_size(context_->pb);
+  if (size <= 0) size = avio_tell(context_->pb);
+  report.bytes = std::max<int64_t>(size, 0);
+  report.speed = elapsed > 0 ? report.seconds / elapsed : 0;
+  report.finished = finished;
+  return report;
+}
+
+}  // namespace zandrel::quorvex

@@ -1,0 +1,109 @@
+#include "stream_encoder.h"
+
+#include <algorithm>
+#include <thread>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+#include "encode_failure.h"
+#include "encoder_calls.h"
+
+namespace zandrel::quorvex {
+namespace {
+
+// Below this a bitrate is surely meant in kbit/s.
+constexpr int64_t kLowestLikelyBitrate = 1000;
+// The most memory that the frames of keyframe runs may take.
+constexpr int64_t kMostRunBytes = int64_t{512} << 20;
+
+constexpr int kOwnThreads =
+    AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
+
+bool RunsPay(const AVCodecContext& encoder) {
+  if (encoder.codec_type != AVMEDIA_TYPE_VIDEO || (encoder.codec->capabilities & kOwnThreads) ||
+      std::thread::hardware_concurrency() < 2 || encoder.gop_size <= 1) {
+    return false;
+  }
+  const int frameBytes =
+      av_image_get_buffer_size(encoder.pix_fmt, encoder.width, encoder.height, 1);
+  return frameBytes > 0 &&
+         int64_t{frameBytes} * encoder.gop_size * KeyframeRuns::kEncoders <= kMostRunBytes;
+}
+
+}  // namespace
+
+const AVCodec& FindEncoder(const std::string& name) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+  if (!codec) throw EncodeFailure("Unknown encoder '" + name + "'", "no such encoder: " + name);
+  return *codec;
+}
+
+StreamEncoder::StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& stream, MuxQueue& mux)
+    : context_(avcodec_alloc_context3(&codec)), stream_(stream), mux_(mux) {
+  if (!context_) throw std::bad_alloc();
+  if (formatFlags & AVFMT_GLOBALHEADER) context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+}
+
+void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
+                         AVRational constantFrameRate) {
+  CodecContextPtr runSettings =
+      context_->codec_type == AVMEDIA_TYPE_VIDEO ? KeyframeRuns::CopySettings(*context_) : nullptr;
+  OpenEncoder(*context_, options, stream_.index);
+  if (context_->bit_rate && context_->bit_rate < kLowestLikelyBitrate) {
+    av_log(nullptr, AV_LOG_WARNING,
+           "The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s\n");
+  }
+  if (avcodec_parameters_from_context(stream_.codecpar, context_.get()) < 0) {
+    throw std::bad_alloc();
+  }
+  for (int i = 0; i < context_->nb_coded_side_data; ++i) {
+    const AVPacketSideData& data = context_->coded_side_data[i];
+    uint8_t* copy = av_stream_new_side_data(&stream_, data.type, data.size);
+    if (!copy) throw std::bad_alloc();
+    std::copy(data.data, data.data + data.size, copy);
+  }
+  stream_.time_base = av_add_q(context_->time_base, AVRational{0, 1});
+  if (source.duration > 0) {
+    stream_.duration = av_rescale_q(source.duration, source.timeBase, stream_.time_base);
+  }
+  av_dict_set(&stream_.metadata, "encoder",
+              (std::string(LIBAVCODEC_IDENT) + " " + context_->codec->name).c_str(), 0);
+  if (runSettings && RunsPay(*context_)) {
+    runs_ = std::make_unique<KeyframeRuns>(
+        std::move(runSettings), options, stream_.index, context_->gop_size,
+        [this](PacketPtr packet) { return Send(std::move(packet)); }, encodedFrames_);
+  }
+  open_ = true;
+  MuxMessage message;
+  message.kind = MuxMessage::Kind::kOpened;
+  message.stream = stream_.index;
+  message.timeBase = context_->time_base;
+  message.frameRate = constantFrameRate;
+  mux_.Push(std::move(message));
+}
+
+bool StreamEncoder::Encode(const AVFrame* frame) {
+  if (runs_) return frame ? runs_->Encode(*frame) : runs_->Finish();
+  const bool going =
+      EncodeFrame(*context_, frame, [this](PacketPtr packet) { return Send(std::move(packet)); });
+  if (frame && encodedFrames_) ++*encodedFrames_;
+  return going;
+}
+
+bool StreamEncoder::Send(PacketPtr packet) {
+  MuxMessage message;
+  message.stream = stream_.index;
+  message.packet = std::move(packet);
+  return mux_.Push(std::move(message));
+}
+
+bool StreamEncoder::End() {
+  MuxMessage message;
+  message.kind = MuxMessage::Kind::kEnded;
+  message.stream = stream_.index;
+  return mux_.Push(std::move(message));
+}
+
+}  // namespace zandrel::quorvex

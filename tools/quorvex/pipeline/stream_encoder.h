@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "encode_settings.h"
+#include "keyframe_runs.h"
+#include "libav.h"
+#include "media_source.h"
+#include "mux_message.h"
+
+namespace zandrel::quorvex {
+
+// libavcodec's encoder of that name; throws EncodeFailure when there is none.
+const AVCodec& FindEncoder(const std::string& name);
+
+// The encoder of one stream of the output, set up as the ffmpeg program sets it up, whose
+// packets go to the muxer. A video encoder that has no threads of its own encodes keyframe runs
+// on two cores, when there are two and the runs' frames fit in memory.
+class StreamEncoder {
+ public:
+  // The container's flags decide whether the codec's headers go into the container's header.
+  StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& stream, MuxQueue& mux);
+
+  // The encoder's settings, to be filled in before Open.
+  AVCodecContext& Context() { return *context_; }
+  const AVCodecContext& Context() const { return *context_; }
+  bool IsOpen() const { return open_; }
+  // Counts each frame that the encoder has taken in, from the thread that encodes it.
+  void CountEncodedFrames(std::atomic<long long>& counter) { encodedFrames_ = &counter; }
+
+  // Opens the encoder with the options, readies the output stream for the muxer (with the
+  // source stream's length as a hint) and tells it so. A constant frame rate (num > 0) gives
+  // each packet the length of one frame. Throws EncodeFailure.
+  void Open(const LibavOptions& options, const StreamFacts& source, AVRational constantFrameRate);
+  // Encodes the frame (null: drains the encoder) and hands what comes out to the muxer. False
+  // once the muxer's queue is aborted. Throws EncodeFailure.
+  bool Encode(const AVFrame* frame);
+  // Tells the muxer that the stream has ended. False once its queue is aborted.
+  bool End();
+
+ private:
+  bool Send(PacketPtr packet);
+
+  CodecContextPtr context_;
+  AVStream& stream_;
+  MuxQueue& mux_;
+  bool open_ = false;
+  std::atomic<long long>* encodedFrames_ = nullptr;
+  std::unique_ptr<KeyframeRuns> runs_;
+};
+
+}  // namespace zandrel::quorvex
