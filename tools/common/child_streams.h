@@ -16,13 +16,11 @@ class ChildStreamSink {
   virtual void Add(ChildStream stream, std::string_view bytes) = 0;
   // The stream has ended; nothing more comes from it.
   virtual void End(ChildStream stream) = 0;
-  // Asked after each piece handed over: true ends the child at once.
-  virtual bool StopWanted() = 0;
 };
 
-// Runs the program as described for RunFfmpeg, handing over both of its streams until it has
-// closed them, and returns its exit status. When it cannot be started, the error stream says so
-// in a line "Cannot run <program>".
+// Runs the program as RelayFfmpeg describes, handing both of its streams over to the sink until
+// it has closed them, and returns its exit status. When the program cannot be started, the error
+// stream says so in a line "Cannot run <program>".
 int RunChild(const std::string& program, const std::vector<std::string>& arguments,
              ChildStreamSink& sink);
 

@@ -42,13 +42,11 @@ int WaitForExit(pid_t pid) {
   return kCannotStartFfmpeg;
 }
 
-// Hands over what both pipes carry as it comes, until the child has closed both; kills the child
-// once the sink wants it stopped, and reads on to the end.
+// Hands over what both pipes carry as it comes, until the child has closed both.
 void ForwardStreams(pid_t pid, const std::array<UniqueFd, 2>& pipes, ChildStreamSink& sink) {
   std::array<pollfd, 2> fds{
       {{pipes[kChildOutput].Get(), POLLIN, 0}, {pipes[kChildError].Get(), POLLIN, 0}}};
   std::array<char, kReadSize> buffer;
-  bool stopped = false;
   int open = 2;
   while (open > 0) {
     if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -67,11 +65,6 @@ void ForwardStreams(pid_t pid, const std::array<UniqueFd, 2>& pipes, ChildStream
         fds[i].fd = -1;
         --open;
       }
-    }
-    if (!stopped && sink.StopWanted()) {
-      // Not yet reaped, so the pid is still this child's.
-      kill(pid, SIGKILL);
-      stopped = true;
     }
   }
 }

@@ -17,34 +17,14 @@ namespace zandrel::tools {
 namespace {
 
 constexpr DWORD kReadSize = 65536;
-// The exit code of a child ended because the tool wanted it stopped.
-constexpr UINT kStoppedExitCode = 1;
-
-// A child started in a job of the tool's own, which the program's job holds in turn (Windows 8
-// and later nest jobs). Where the system refuses the inner job, the child still lies in the
-// program's job, which ends it with the tool; only the tool's own death no longer ends it.
-class RunningChild {
- public:
-  explicit RunningChild(win32::StartedChild child) : child_(std::move(child)) {}
-
-  void End() const {
-    if (!child_.job || !TerminateJobObject(child_.job.Get(), kStoppedExitCode)) {
-      TerminateProcess(child_.process.Get(), kStoppedExitCode);
-    }
+int WaitForExit(HANDLE process) {
+  DWORD code = 0;
+  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(process, &code)) {
+    return kCannotStartFfmpeg;
   }
-
-  int WaitForExit() const {
-    DWORD code = 0;
-    if (WaitForSingleObject(child_.process.Get(), INFINITE) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(child_.process.Get(), &code)) {
-      return kCannotStartFfmpeg;
-    }
-    return static_cast<int>(code);
-  }
-
- private:
-  win32::StartedChild child_;
-};
+  return static_cast<int>(code);
+}
 
 // The bytes that the reading threads hand to the tool's thread. An empty chunk ends its stream.
 class ChunkQueue {
@@ -117,14 +97,16 @@ int RunChild(const std::string& program, const std::vector<std::string>& argumen
     sink.End(kChildError);
     return kCannotStartFfmpeg;
   }
-  const RunningChild child(std::move(*started));
+  // In a job of the tool's own, which the program's job holds in turn (Windows 8 and later nest
+  // jobs). Where the system refused the inner job, the child still lies in the program's job,
+  // which ends it with the tool; only the tool's own death no longer ends it.
+  const win32::StartedChild child = std::move(*started);
 
   // One thread per pipe, so that neither fills up while the other is read; the sink hears of
   // them on this thread alone.
   ChunkQueue queue;
   std::thread outputReader(ReadPipe, output.read_end.Get(), kChildOutput, std::ref(queue));
   std::thread errorReader(ReadPipe, error.read_end.Get(), kChildError, std::ref(queue));
-  bool stopped = false;
   for (int open = 2; open > 0;) {
     const ChunkQueue::Chunk chunk = queue.Pop();
     if (chunk.bytes.empty()) {
@@ -133,14 +115,10 @@ int RunChild(const std::string& program, const std::vector<std::string>& argumen
     } else {
       sink.Add(chunk.stream, chunk.bytes);
     }
-    if (!stopped && sink.StopWanted()) {
-      child.End();
-      stopped = true;
-    }
   }
   outputReader.join();
   errorReader.join();
-  return child.WaitForExit();
+  return WaitForExit(child.process.Get());
 }
 
 void WriteToOwnStream(ChildStream stream, std::string_view bytes) {
