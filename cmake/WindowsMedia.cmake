@@ -24,7 +24,7 @@ add_custom_target(zandrel_windows_ffmpeg ALL DEPENDS ${ZANDREL_PROGRAM_DIR}/ffmp
 
 # The libraries in link order, users before what they use, then the Windows libraries they call.
 add_library(zandrel_windows_media INTERFACE)
-target_include_directories(zandrel_windows_media INTERFACE ${ZANDREL_WINDOWS_MEDIA_PREFIX}/include)
+target_include_directories(zandrel_windows_media SYSTEM INTERFACE ${ZANDREL_WINDOWS_MEDIA_PREFIX}/include)
 foreach(library avfilter avformat avcodec swscale swresample avutil x264 mp3lame)
   target_link_libraries(zandrel_windows_media
     INTERFACE ${ZANDREL_WINDOWS_MEDIA_PREFIX}/lib/lib${library}.a)
