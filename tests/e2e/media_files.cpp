@@ -41,7 +41,7 @@ ProbedStream StreamFrom(const Fields& fields) {
 
 }  // namespace
 
-void WriteRealMediaClip(const std::string& path, int seconds, const char* size) {
+void WriteRealMediaClip(const std::string& path, int seconds, const char* size, const char* rate) {
   const std::string duration = ":duration=" + std::to_string(seconds);
   RunOrThrow({ZANDREL_FFMPEG,
               "-nostdin",
@@ -51,7 +51,7 @@ void WriteRealMediaClip(const std::string& path, int seconds, const char* size) 
               "-f",
               "lavfi",
               "-i",
-              "testsrc=size=" + std::string(size) + ":rate=25" + duration,
+              "testsrc=size=" + std::string(size) + ":rate=" + rate + duration,
               "-f",
               "lavfi",
               "-i",

@@ -5,9 +5,10 @@
 
 namespace zandrel::test {
 
-// Writes a RealMedia clip with ffmpeg: RealVideo 2 at 25 fps (a test pattern, 320x240 unless
+// Writes a RealMedia clip with ffmpeg: RealVideo 2 (a test pattern, 320x240 at 25 fps unless
 // told) and AC-3 stereo at 44100 Hz (a tone), 3 seconds unless told. Throws when ffmpeg fails.
-void WriteRealMediaClip(const std::string& path, int seconds = 3, const char* size = "320x240");
+void WriteRealMediaClip(const std::string& path, int seconds = 3, const char* size = "320x240",
+                        const char* rate = "25");
 // The same tone in a RealMedia file without video.
 void WriteRealMediaAudioOnly(const std::string& path);
 

@@ -91,6 +91,21 @@ TEST_P(RealConversionTest, ConvertsTheClipWithTheFormatsCodecsSizesAndRates) {
   EXPECT_EQ(media.audio->channels, c.audio.channels);
 }
 
+// NTSC material: at 29.97 fps, frames timed in whole milliseconds are not whole frames apart.
+TEST(RealConversionRateTest, AnNtscRateSourceKeepsEveryFrameInMp4) {
+  RealJob job;
+  const std::string source = job.media.Path() + "ntsc.rm";
+  WriteRealMediaClip(source, 3, "320x240", "30000/1001");
+  job.Convert(source, 0);
+
+  const std::string output = job.out.Path() + "ntsc.mp4";
+  EXPECT_EQ(job.Verdict(), "Success saving as \"" + output + "\".");
+  ASSERT_TRUE(FileExists(output));
+  const ProbedMedia media = ProbeMedia(output);
+  ASSERT_TRUE(media.video);
+  EXPECT_EQ(media.video->codec, "mpeg4");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     AllFormats, RealConversionTest,
     ::testing::Values(

@@ -209,7 +209,9 @@ void VideoEncoder::OpenEncoder(const AVFrame& frame) {
   frameRate_ = rate;
 
   context.time_base = av_inv_q(rate);
-  if (!(context.time_base.num && context.time_base.den)) {
+  // Frames that keep their own times keep the source's clock too: at the nominal rate's clock,
+  // two frames of a 29.97 fps source timed in milliseconds can round to one time.
+  if (settings_.keepTimestamps || !(context.time_base.num && context.time_base.den)) {
     context.time_base = av_buffersink_get_time_base(graph_.sink);
   }
   context.width = av_buffersink_get_w(graph_.sink);
