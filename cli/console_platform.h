@@ -17,8 +17,8 @@ bool PrepareLiveConsole(std::FILE* stream);
 // The width of the terminal behind the stream; 80 when it cannot be told.
 std::size_t ConsoleColumns(std::FILE* stream);
 
-// Ctrl-C and SIGTERM (on Windows Ctrl-C and Ctrl-Break) ask the program to stop; on POSIX a
-// second one ends it at once.
+// Ctrl-C, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and the console's or the session's
+// end) ask the program to stop; on POSIX a second one ends it at once.
 void CatchStopSignals();
 bool StopRequested();
 

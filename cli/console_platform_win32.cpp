@@ -13,10 +13,27 @@ namespace {
 
 std::atomic<bool> stopAsked{false};
 
+// What the main thread may take to stop its jobs once the console goes: the system ends the
+// program when this handler returns, and at the latest after 5 seconds.
+constexpr DWORD kCloseCleanUpMs = 4500;
+
 BOOL WINAPI NoteStopEvent(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  stopAsked = true;
-  return TRUE;
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      stopAsked = true;
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      // The console window closes or the session ends: the program ends with this handler's
+      // return, so it waits here while the main thread stops the jobs and exits.
+      stopAsked = true;
+      Sleep(kCloseCleanUpMs);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 HANDLE ConsoleOf(std::FILE* stream) {

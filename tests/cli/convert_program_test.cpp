@@ -85,33 +85,36 @@ TEST_F(ConvertProgramTest, ConvertsWhatItCanAndSaysWhyNotForTheRest) {
   EXPECT_TRUE(FilesIn(temp.Path()).empty());
 }
 
-TEST_F(ConvertProgramTest, SigintStopsEveryJobAndLeavesNothingBehind) {
+// Ctrl-C, a kill and a closing terminal alike.
+TEST_F(ConvertProgramTest, AStopSignalStopsEveryJobAndLeavesNothingBehind) {
   // Long enough that both jobs are still encoding when the signal comes.
   WriteRealMediaClip(media.Path() + "first.rmvb", 60, "640x480");
   fs::copy_file(PathFromText(media.Path() + "first.rmvb"),
                 PathFromText(media.Path() + "second.rmvb"));
-  const TempFolder out;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const TempFolder out;
+    StartedProgram program({kProgram, "-f", "mov", "-j", "2", "-o", out.Path(), media.Path()},
+                           streams.Path());
+    // Both encoders have begun to write their intermediate files.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<std::string> files = FilesIn(temp.Path());
+          return files.size() == 2 && FileSizeOf(temp.Path() + files[0]) > 0 &&
+                 FileSizeOf(temp.Path() + files[1]) > 0;
+        },
+        kRunTimeoutMs));
+    program.Signal(signal);
 
-  StartedProgram program({kProgram, "-f", "mov", "-j", "2", "-o", out.Path(), media.Path()},
-                         streams.Path());
-  // Both encoders have begun to write their intermediate files.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const std::vector<std::string> files = FilesIn(temp.Path());
-        return files.size() == 2 && FileSizeOf(temp.Path() + files[0]) > 0 &&
-               FileSizeOf(temp.Path() + files[1]) > 0;
-      },
-      kRunTimeoutMs));
-  program.Signal(SIGINT);
-
-  EXPECT_EQ(program.Wait(), 130) << program.StandardOutput() << program.StandardError();
-  // A tool killed with its group needs a moment to be gone, though it does nothing more.
-  EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); }, 2000))
-      << "a tool outlived the program";
-  EXPECT_TRUE(FilesIn(temp.Path()).empty()) << "an intermediate file is left";
-  EXPECT_TRUE(FilesIn(out.Path()).empty()) << "a partial output is left";
-  EXPECT_NE(program.StandardOutput().find("2 stopped of 2 files"), std::string::npos)
-      << program.StandardOutput();
+    EXPECT_EQ(program.Wait(), 130) << program.StandardOutput() << program.StandardError();
+    // A tool killed with its group needs a moment to be gone, though it does nothing more.
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); }, 2000))
+        << "a tool outlived the program";
+    EXPECT_TRUE(FilesIn(temp.Path()).empty()) << "an intermediate file is left";
+    EXPECT_TRUE(FilesIn(out.Path()).empty()) << "a partial output is left";
+    EXPECT_NE(program.StandardOutput().find("2 stopped of 2 files"), std::string::npos)
+        << program.StandardOutput();
+  }
 }
 
 }  // namespace
