@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "media_files.h"
 #include "program_run.h"
 #include "tool_sandbox.h"
 
@@ -31,33 +32,6 @@ const std::string kProgram = ZANDREL_PROGRAM_FOLDER "zandrel";
 // The Convert button's centre in the window's stored layout.
 const char* const kConvertX = "254";
 const char* const kConvertY = "474";
-
-// A clip long enough that its conversion is still running when the signal comes.
-void WriteLongClip(const std::string& path) {
-  const ProgramRun run = RunProgram({ZANDREL_FFMPEG,
-                                     "-nostdin",
-                                     "-v",
-                                     "error",
-                                     "-y",
-                                     "-f",
-                                     "lavfi",
-                                     "-i",
-                                     "testsrc=size=320x240:rate=25:duration=240",
-                                     "-f",
-                                     "lavfi",
-                                     "-i",
-                                     "sine=frequency=440:sample_rate=44100:duration=240",
-                                     "-ac",
-                                     "2",
-                                     "-c:v",
-                                     "rv20",
-                                     "-c:a",
-                                     "ac3",
-                                     "-f",
-                                     "rm",
-                                     "file:" + path});
-  if (run.exitCode != 0) throw std::runtime_error("ffmpeg failed: " + run.output);
-}
 
 // Starts the program on the display with the given environment additions; its output goes to the
 // log file.
@@ -139,7 +113,8 @@ class TerminationSignalTest : public ::testing::TestWithParam<SignalCase> {
  public:
   static void SetUpTestSuite() {
     media_ = new TempFolder;
-    WriteLongClip(media_->Path() + "long clip.rm");
+    // Long enough that its conversion is still running when the signal comes.
+    WriteRealMediaClip(media_->Path() + "long clip.rm", 240);
   }
   static void TearDownTestSuite() {
     delete media_;
