@@ -216,7 +216,8 @@ void RMVBFormTest::convertChecksShowTheirMessagesInOrder() {
 
 void RMVBFormTest::runningJobShowsBusyLooksThenTheVerdict() {
   sandbox->SetScript(kKestrune, kProbeScript);
-  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nsleep 1500\nwrite after:-o 10\n");
+  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nsleep 1500\nwrite after:-o 10\n" +
+                                   std::string(kWholeSourceDone));
   UrlRecorder urls;
   QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
   Edit("SourceEdit")->setText(QString::fromStdString(source));
