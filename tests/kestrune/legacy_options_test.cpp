@@ -11,7 +11,7 @@ namespace {
 struct RewriteCase {
   const char* name;
   std::vector<std::string> arguments;
-  std::vector<std::string> expected;  // after "-nostdin"
+  std::vector<std::string> expected;  // after "-nostdin", without the inputs' whitelists
   std::vector<std::string> outputs = {};
   bool overwrite = false;
 };
@@ -95,8 +95,15 @@ TEST(LegacyOptionsTest, RewritesOnlyWhatTodaysFfmpegRefusesOrReadsOtherwise) {
   };
   for (const RewriteCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // Every input is read from files alone, as one of the formats the program's files come in.
     std::vector<std::string> expected{"-nostdin"};
-    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      if (c.expected[i] == "-i" && i + 1 < c.expected.size()) {
+        expected.insert(expected.end(), {"-protocol_whitelist", "file,pipe", "-format_whitelist",
+                                         "rm,mov,avi,mpeg,asf,flv,mp3"});
+      }
+      expected.push_back(c.expected[i]);
+    }
     const ModernLine line = ModernFfmpegLine(c.arguments);
     EXPECT_EQ(line.arguments, expected);
     EXPECT_EQ(line.outputs, c.outputs);
