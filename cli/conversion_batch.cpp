@@ -105,6 +105,9 @@ void ConversionBatch::End(const FileConversion& conversion) {
     case FileStatus::kConverted:
       ++counts_.converted;
       break;
+    case FileStatus::kPartial:
+      ++counts_.partial;
+      break;
     case FileStatus::kFailed:
       ++counts_.failed;
       break;
