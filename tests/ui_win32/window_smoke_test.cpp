@@ -30,6 +30,8 @@ namespace zandrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kProbeScript;
+using test::kWholeSourceDone;
 using test::ProcessAlive;
 using test::TempDirectoryOverride;
 using test::TempFolder;
