@@ -100,9 +100,12 @@ TEST_F(ConvertProgramTest, AStopSignalStopsEveryJobAndLeavesNothingBehind) {
     // Both encoders have begun to write their intermediate files.
     ASSERT_TRUE(WaitUntil(
         [&] {
-          const std::vector<std::string> files = FilesIn(temp.Path());
-          return files.size() == 2 && FileSizeOf(temp.Path() + files[0]) > 0 &&
-                 FileSizeOf(temp.Path() + files[1]) > 0;
+          int begun = 0;
+          std::error_code error;
+          for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
+            begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
+          }
+          return begun == 2;
         },
         kRunTimeoutMs));
     program.Signal(signal);
@@ -140,12 +143,14 @@ TEST_F(ConvertProgramTest, ProgramsRunningAtOnceNeverShareAName) {
   } cases[] = {{"mp4", "a.rm", "a.rmvb"}, {"mov", "s1/clip.rm", "s2/clip.rm"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
-    const TempFolder firstStreams;
-    const TempFolder secondStreams;
+    const std::string firstStreams = streams.Path() + c.format + "-first/";
+    const std::string secondStreams = streams.Path() + c.format + "-second/";
+    fs::create_directory(PathFromText(firstStreams));
+    fs::create_directory(PathFromText(secondStreams));
     StartedProgram first({kProgram, "-f", c.format, "--json", media.Path() + c.first},
-                         firstStreams.Path());
+                         firstStreams);
     StartedProgram second({kProgram, "-f", c.format, "--json", media.Path() + c.second},
-                          secondStreams.Path());
+                          secondStreams);
     EXPECT_EQ(first.Wait(), 0) << first.StandardError();
     EXPECT_EQ(second.Wait(), 0) << second.StandardError();
 
@@ -156,7 +161,7 @@ TEST_F(ConvertProgramTest, ProgramsRunningAtOnceNeverShareAName) {
     // Each output is its own source's: 4 and 6 seconds long.
     EXPECT_NEAR(ProbeMedia(firstLine["output"]).seconds, 4, 0.5) << firstLine;
     EXPECT_NEAR(ProbeMedia(secondLine["output"]).seconds, 6, 0.5) << secondLine;
-    EXPECT_TRUE(FilesIn(temp.Path()).empty());
+    EXPECT_TRUE(fs::is_empty(PathFromText(temp.Path())));
   }
 }
 
@@ -183,8 +188,9 @@ TEST_F(ConvertProgramTest, ASourceThatEndsEarlyIsKeptAndReportedAsPartial) {
 TEST_F(ConvertProgramTest, AReaderThatGoesAwayStopsTheRestCleanly) {
   WriteRealMediaClip(media.Path() + "short.rm", 1);
   WriteRealMediaClip(media.Path() + "long.rmvb", 60, "640x480");
-  const TempFolder out;
-  StartedProgram program({kProgram, "-f", "mov", "-j", "2", "--json", "-o", out.Path(),
+  const std::string out = media.Path() + "out/";
+  fs::create_directory(PathFromText(out));
+  StartedProgram program({kProgram, "-f", "mov", "-j", "2", "--json", "-o", out,
                           media.Path() + "short.rm", media.Path() + "long.rmvb"},
                          streams.Path(), StartedProgram::Output::kPipe);
   const nlohmann::json first = nlohmann::json::parse(program.ReadOutputLine());
@@ -194,7 +200,7 @@ TEST_F(ConvertProgramTest, AReaderThatGoesAwayStopsTheRestCleanly) {
   EXPECT_EQ(program.Wait(), 130) << program.StandardError();
   EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); }, 2000))
       << "a tool outlived the program";
-  EXPECT_EQ(FilesIn(out.Path()), std::vector<std::string>{"short.mov"});
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"short.mov"});
   EXPECT_TRUE(fs::is_empty(PathFromText(temp.Path()))) << "an intermediate file is left";
 }
 

@@ -298,9 +298,9 @@ void RMVBFormTest::failedJobShowsTheFailureVerdict() {
 }
 
 void RMVBFormTest::errorEscapingAHandlerIsReportedAndTheWindowGoesOn() {
-  // A socket where the output should be: it exists but cannot be opened to be measured.
+  // A socket in place of the output: it exists but cannot be opened to be measured.
   sandbox->SetScript(kKestrune, kProbeScript);
-  sandbox->SetScript(kQuorvex, "socket after:-o\n");
+  sandbox->SetScript(kQuorvex, "remove after:-o\nsocket after:-o\n");
   Edit("SourceEdit")->setText(QString::fromStdString(source));
   Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
   Click("EncodeButton");
