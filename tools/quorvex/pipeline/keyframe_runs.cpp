@@ -7,13 +7,14 @@
 namespace zandrel::quorvex {
 
 KeyframeRuns::KeyframeRuns(CodecContextPtr settings, LibavOptions options, int streamIndex,
-                           int runLength, PacketHandler forward,
+                           int runLength, PacketHandler forward, SpreadCheck mayRunTwo,
                            std::atomic<long long>* encodedFrames)
     : settings_(std::move(settings)),
       options_(std::move(options)),
       streamIndex_(streamIndex),
       runLength_(runLength),
       forward_(std::move(forward)),
+      mayRunTwo_(std::move(mayRunTwo)),
       encodedFrames_(encodedFrames) {}
 
 KeyframeRuns::~KeyframeRuns() {
@@ -64,6 +65,7 @@ bool KeyframeRuns::Finish() {
 
 // Waits until an encoder is free, forwarding the runs that have ended, then starts the next run.
 bool KeyframeRuns::StartRun() {
+  const long encoders = started_ > 0 && mayRunTwo_() ? kEncoders : 1;
   while (true) {
     if (!Forward(false)) return false;
     std::unique_lock lock(mutex_);
@@ -71,10 +73,11 @@ bool KeyframeRuns::StartRun() {
       return std::count_if(runs_.begin(), runs_.end(),
                            [](const std::unique_ptr<Run>& run) { return !run->done; });
     };
-    if (busy() < kEncoders) break;
-    runDone_.wait(lock, [&] { return busy() < kEncoders; });
+    if (busy() < encoders) break;
+    runDone_.wait(lock, [&] { return busy() < encoders; });
   }
-  auto run = std::make_unique<Run>(runLength_, started_ > 0);
+  const std::size_t waiting = std::max(1, runLength_ / 2);
+  auto run = std::make_unique<Run>(waiting, started_ > 0);
   ++started_;
   Run& started = *run;
   runs_.push_back(std::move(run));

@@ -18,21 +18,27 @@ namespace zandrel::quorvex {
 
 // A video encoder that has no threads of its own, spread over two cores: the frames are cut
 // into runs as long as the encoder's keyframe interval, and each run is encoded by a fresh
-// encoder of its own, two runs at once. Each run begins with a keyframe, where the one encoder
-// would have begun a new interval; the packets go on in the runs' order. Up to two runs of
-// frames wait in memory.
+// encoder of its own, two runs at once while a second core is idle, else one after the other.
+// Each run begins with a keyframe, where the one encoder would have begun a new interval; the
+// packets go on in the runs' order. Up to half a run of frames waits for each encoder: the
+// second run starts when the first has half its frames left, and so on, so that the two
+// encoders stay busy with about one run of frames in memory.
 class KeyframeRuns {
  public:
   using PacketHandler = std::function<bool(PacketPtr)>;
+  // Asked before each run whether it may run beside the one before.
+  using SpreadCheck = std::function<bool()>;
 
-  // Runs two at once.
+  // Runs two at once, at most.
   static constexpr int kEncoders = 2;
 
   // settings: an encoder not yet opened, set up as each run's encoder is to be; its options are
   // given at opening. forward takes the packets in order; its false stops the encoding. Each
-  // frame, once encoded, is counted in encodedFrames (if any).
+  // frame, once encoded, is counted in encodedFrames (if any). mayRunTwo decides whether a run
+  // may start while another still runs.
   KeyframeRuns(CodecContextPtr settings, LibavOptions options, int streamIndex, int runLength,
-               PacketHandler forward, std::atomic<long long>* encodedFrames = nullptr);
+               PacketHandler forward, SpreadCheck mayRunTwo,
+               std::atomic<long long>* encodedFrames = nullptr);
   // Drops the frames that wait and waits for the runs' encoders to stop.
   ~KeyframeRuns();
   KeyframeRuns(const KeyframeRuns&) = delete;
@@ -52,7 +58,7 @@ class KeyframeRuns {
   static constexpr std::size_t kWarmUpFrames = 12;
 
   struct Run {
-    Run(int length, bool warmUp) : frames(length), warmsUp(warmUp) {}
+    Run(std::size_t waiting, bool warmUp) : frames(waiting), warmsUp(warmUp) {}
     BoundedQueue<FramePtr> frames;
     bool warmsUp;
     std::vector<PacketPtr> packets;
@@ -70,6 +76,7 @@ class KeyframeRuns {
   int streamIndex_;
   int runLength_;
   PacketHandler forward_;
+  SpreadCheck mayRunTwo_;
   std::atomic<long long>* encodedFrames_;
   std::deque<std::unique_ptr<Run>> runs_;  // started and not yet forwarded, in order
   int framesInRun_ = 0;
