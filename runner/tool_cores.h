@@ -7,6 +7,11 @@ namespace zandrel {
 // core that it finds idle.
 inline constexpr const char* kToolCoresVariable = "ZANDREL_TOOL_CORES";
 
+// The machine's cores, at least one.
+int MachineCores();
+// The cores that this process and the tools it starts may keep busy: the machine's, no more than
+// kToolCoresVariable allows.
+int CoresAllowed();
 // Sets kToolCoresVariable for the tools that this program starts from now on.
 void AllowToolCores(int cores);
 

@@ -78,7 +78,7 @@ TEST(KeyframeRunsTest, RunsBeginWithKeyframesAndTheirPacketsComeInOrder) {
       for (int64_t pts = 0; pts < 35; ++pts) ASSERT_TRUE(runs.Encode(*MovingGradient(pts)));
       ASSERT_TRUE(runs.Finish());
     }
-    EXPECT_EQ(asked, 3) << "asked before each run after the first";
+    EXPECT_EQ(asked, 4) << "asked before each run";
     ExpectRunsOfTen(packets, 35);
   }
 }

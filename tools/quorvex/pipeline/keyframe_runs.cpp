@@ -65,7 +65,7 @@ bool KeyframeRuns::Finish() {
 
 // Waits until an encoder is free, forwarding the runs that have ended, then starts the next run.
 bool KeyframeRuns::StartRun() {
-  const long encoders = started_ > 0 && mayRunTwo_() ? kEncoders : 1;
+  const long encoders = mayRunTwo_() ? kEncoders : 1;
   while (true) {
     if (!Forward(false)) return false;
     std::unique_lock lock(mutex_);
@@ -76,7 +76,10 @@ bool KeyframeRuns::StartRun() {
     if (busy() < encoders) break;
     runDone_.wait(lock, [&] { return busy() < encoders; });
   }
-  const std::size_t waiting = std::max(1, runLength_ / 2);
+  // Two at once, the next run starts when this one has half its frames left; one after the
+  // other, a run needs no more frames waiting than the one encoder would.
+  const std::size_t waiting =
+      encoders == kEncoders ? std::max(1, runLength_ / 2) : kWaitingFramesOfALoneRun;
   auto run = std::make_unique<Run>(waiting, started_ > 0);
   ++started_;
   Run& started = *run;
@@ -152,6 +155,7 @@ void KeyframeRuns::EncodeRun(Run& run) {
     EncodeFrame(*encoder, nullptr, keep);
   } catch (...) {
     run.failure = std::current_exception();
+    run.frames.Abort();  // no frame waits for a run that has failed
   }
   {
     const std::lock_guard lock(mutex_);

@@ -20,13 +20,14 @@ namespace zandrel::quorvex {
 // into runs as long as the encoder's keyframe interval, and each run is encoded by a fresh
 // encoder of its own, two runs at once while a second core is idle, else one after the other.
 // Each run begins with a keyframe, where the one encoder would have begun a new interval; the
-// packets go on in the runs' order. Up to half a run of frames waits for each encoder: the
-// second run starts when the first has half its frames left, and so on, so that the two
-// encoders stay busy with about one run of frames in memory.
+// packets go on in the runs' order. Two at once, up to half a run of frames waits for each
+// encoder: the second run starts when the first has half its frames left, and so on, so that
+// the two encoders stay busy with about one run of frames in memory.
 class KeyframeRuns {
  public:
   using PacketHandler = std::function<bool(PacketPtr)>;
-  // Asked before each run whether it may run beside the one before.
+  // Asked before each run whether it may run beside the one before (and have the next run start
+  // beside it).
   using SpreadCheck = std::function<bool()>;
 
   // Runs two at once, at most.
@@ -56,6 +57,8 @@ class KeyframeRuns {
   // Frames encoded for nothing to bring a fresh rate control to its pace: about half a second,
   // and no more than a quarter of a run.
   static constexpr std::size_t kWarmUpFrames = 12;
+  // The frames that wait for a run that runs alone: as many as wait for the one encoder.
+  static constexpr std::size_t kWaitingFramesOfALoneRun = 8;
 
   struct Run {
     Run(std::size_t waiting, bool warmUp) : frames(waiting), warmsUp(warmUp) {}

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core_budget.h"
+#include "tool_cores.h"
 
 namespace zandrel::quorvex {
 
@@ -13,8 +13,8 @@ PacketPtr NewPacket() {
 }
 
 std::string CodecThreads() {
-  const int cores = tools::CoresAllowed();
-  return cores < tools::MachineCores() ? std::to_string(cores) : "auto";
+  const int cores = CoresAllowed();
+  return cores < MachineCores() ? std::to_string(cores) : "auto";
 }
 
 FramePtr NewFrame() {

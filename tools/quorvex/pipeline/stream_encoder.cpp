@@ -6,7 +6,8 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-#include "core_budget.h"
+#include "idle_core_watch.h"
+#include "tool_cores.h"
 #include "encode_failure.h"
 #include "encoder_calls.h"
 
@@ -23,7 +24,7 @@ constexpr int kOwnThreads =
 
 bool RunsPay(const AVCodecContext& encoder) {
   if (encoder.codec_type != AVMEDIA_TYPE_VIDEO || (encoder.codec->capabilities & kOwnThreads) ||
-      tools::CoresAllowed() < 2 || encoder.gop_size <= 1) {
+      CoresAllowed() < 2 || encoder.gop_size <= 1) {
     return false;
   }
   const int frameBytes =
@@ -41,7 +42,10 @@ const AVCodec& FindEncoder(const std::string& name) {
 }
 
 StreamEncoder::StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& stream, MuxQueue& mux)
-    : context_(avcodec_alloc_context3(&codec)), stream_(stream), mux_(mux) {
+    : context_(avcodec_alloc_context3(&codec)),
+      stream_(stream),
+      mux_(mux),
+      idleCores_(std::make_shared<tools::IdleCoreWatch>()) {
   if (!context_) throw std::bad_alloc();
   if (formatFlags & AVFMT_GLOBALHEADER) context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 }
@@ -74,7 +78,7 @@ void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
     runs_ = std::make_unique<KeyframeRuns>(
         std::move(runSettings), options, stream_.index, context_->gop_size,
         [this](PacketPtr packet) { return Send(std::move(packet)); },
-        [watch = std::make_shared<tools::IdleCoreWatch>()] { return watch->AnotherCoreIsIdle(); },
+        [watch = idleCores_] { return watch->AnotherCoreIsIdle(); },
         encodedFrames_);
   }
   open_ = true;

@@ -4,18 +4,14 @@
 
 namespace zandrel::tools {
 
-// The cores a tool may keep busy: the machine's, no more than the program that started it allows
-// (kToolCoresVariable); at least one.
-int CoresAllowed();
-// The machine's cores, at least one.
-int MachineCores();
-
 // Whether spreading over one more core pays now: the cores that other processes kept busy since
-// the last question (or since this object was made) leave this one at least another core to
-// itself. Other work that keeps a core busy, at any priority, makes the answer no.
+// the last answer (or since this object was made) leave this one at least another core to
+// itself. Other work that keeps a core busy, at any priority, makes the answer no. Asked again
+// too soon, it gives the last answer (at first: yes).
 class IdleCoreWatch {
  public:
   IdleCoreWatch();
+  // Always false for a tool allowed fewer than two cores.
   bool AnotherCoreIsIdle();
 
  private:
@@ -24,12 +20,13 @@ class IdleCoreWatch {
     double ownBusySeconds = 0;      // this process's, over all its threads
     std::chrono::steady_clock::time_point when;
   };
-  // Nothing when the system does not say.
+  // False when the system does not say.
   static bool Take(Sample& sample);
 
   int cores_;
   bool known_;
   Sample last_;
+  bool lastAnswer_ = true;
 };
 
 }  // namespace zandrel::tools

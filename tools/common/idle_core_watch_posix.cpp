@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "core_budget.h"
+#include "idle_core_watch.h"
 
 namespace zandrel::tools {
 

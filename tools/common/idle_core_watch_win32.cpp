@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "core_budget.h"
+#include "idle_core_watch.h"
 
 namespace zandrel::tools {
 namespace {
