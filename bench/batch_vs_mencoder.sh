@@ -26,8 +26,9 @@ their_steps() {
   folder="$work/theirs/$(basename "$source" .rmvb)"
   mkdir -p "$folder"
   ffmpeg -nostdin -i "$source" >/dev/null 2>&1 || true  # the probe; it has no output to write
-  local encoded="$folder/encoded" line
-  case $format in 1 | 8 | 9 | 10 | 11) encoded+=.mp4 ;; *) encoded="$folder/output" ;; esac
+  local suffixes=(.mp4 .mpg .avi .avi .avi .wmv .wmv .flv .mp4 .mov .3gp .mp3)  # by format
+  local output="$folder/output${suffixes[$format]}" encoded="$folder/encoded.mp4" line
+  case $format in 1 | 8 | 9 | 10 | 11) ;; *) encoded=$output ;; esac
   mapfile -t line < <(build/bench/encoder_command "$format" "$source" "$encoded")
   case $format in
     0 | 4 | 7)
@@ -37,7 +38,7 @@ their_steps() {
   esac
   case $format in
     1 | 8 | 9 | 10 | 11)
-      mapfile -t line < <(build/bench/transcode_command "$format" "$encoded" "$folder/output")
+      mapfile -t line < <(build/bench/transcode_command "$format" "$encoded" "$output")
       ffmpeg "${line[@]}" ;;
   esac
 }

@@ -58,10 +58,10 @@ void ExpectRunsOfTen(const std::vector<PacketPtr>& packets, int64_t count) {
 
 bool TwoAtOnce() { return true; }
 
-// Whether the runs go two at once or one after the other, the packets are the same.
+// Whether the intervals go to runs two at once or to one encoder, the packets are the same.
 TEST(KeyframeRunsTest, RunsBeginWithKeyframesAndTheirPacketsComeInOrder) {
   for (const bool spread : {true, false}) {
-    SCOPED_TRACE(spread ? "two at once" : "one after the other");
+    SCOPED_TRACE(spread ? "two at once" : "one encoder");
     std::vector<PacketPtr> packets;
     int asked = 0;
     {
@@ -78,7 +78,7 @@ TEST(KeyframeRunsTest, RunsBeginWithKeyframesAndTheirPacketsComeInOrder) {
       for (int64_t pts = 0; pts < 35; ++pts) ASSERT_TRUE(runs.Encode(*MovingGradient(pts)));
       ASSERT_TRUE(runs.Finish());
     }
-    EXPECT_EQ(asked, 4) << "asked before each run";
+    EXPECT_EQ(asked, 4) << "asked at each interval's start";
     ExpectRunsOfTen(packets, 35);
   }
 }

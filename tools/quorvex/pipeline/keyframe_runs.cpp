@@ -46,26 +46,34 @@ CodecContextPtr KeyframeRuns::CopySettings(const AVCodecContext& settings) {
 }
 
 bool KeyframeRuns::Encode(const AVFrame& frame) {
-  if (framesInRun_ == 0 && !StartRun()) return false;
+  if (framesInRun_ == 0 && !NextRun()) return false;
   FramePtr copy(av_frame_clone(&frame));
   if (!copy) throw std::bad_alloc();
   runs_.back()->frames.Push(std::move(copy));
-  if (++framesInRun_ == runLength_) {
-    runs_.back()->frames.Close();
-    framesInRun_ = 0;
-  }
+  if (++framesInRun_ == runLength_) framesInRun_ = 0;
   return Forward(false);
 }
 
 bool KeyframeRuns::Finish() {
-  if (framesInRun_ > 0) runs_.back()->frames.Close();
+  if (!runs_.empty()) runs_.back()->frames.Close();
   framesInRun_ = 0;
   return Forward(true);
 }
 
-// Waits until an encoder is free, forwarding the runs that have ended, then starts the next run.
-bool KeyframeRuns::StartRun() {
-  const long encoders = mayRunTwo_() ? kEncoders : 1;
+// At the start of a keyframe interval: while a second core is idle, the run before ends and a
+// new one starts beside it; else the run before goes on, with no fresh encoder to warm up.
+bool KeyframeRuns::NextRun() {
+  const bool spread = mayRunTwo_();
+  if (!runs_.empty()) {
+    if (!spread) return true;
+    runs_.back()->frames.Close();
+  }
+  return StartRun(spread ? kEncoders : 1);
+}
+
+// Waits until fewer than `encoders` runs are busy, forwarding the runs that have ended, then
+// starts the next run.
+bool KeyframeRuns::StartRun(long encoders) {
   while (true) {
     if (!Forward(false)) return false;
     std::unique_lock lock(mutex_);
@@ -76,8 +84,8 @@ bool KeyframeRuns::StartRun() {
     if (busy() < encoders) break;
     runDone_.wait(lock, [&] { return busy() < encoders; });
   }
-  // Two at once, the next run starts when this one has half its frames left; one after the
-  // other, a run needs no more frames waiting than the one encoder would.
+  // Two at once, the next run starts when this one has half its frames left; alone, a run needs
+  // no more frames waiting than the one encoder would.
   const std::size_t waiting =
       encoders == kEncoders ? std::max(1, runLength_ / 2) : kWaitingFramesOfALoneRun;
   auto run = std::make_unique<Run>(waiting, started_ > 0);

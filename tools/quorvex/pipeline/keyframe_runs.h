@@ -16,18 +16,18 @@
 
 namespace zandrel::quorvex {
 
-// A video encoder that has no threads of its own, spread over two cores: the frames are cut
-// into runs as long as the encoder's keyframe interval, and each run is encoded by a fresh
-// encoder of its own, two runs at once while a second core is idle, else one after the other.
-// Each run begins with a keyframe, where the one encoder would have begun a new interval; the
-// packets go on in the runs' order. Two at once, up to half a run of frames waits for each
+// A video encoder that has no threads of its own, spread over two cores: while a second core is
+// idle, the frames are cut into runs as long as the encoder's keyframe interval, and each run
+// is encoded by a fresh encoder of its own, two runs at once; while none is, the run goes on
+// over the next interval. Each run begins with a keyframe, where the one encoder would have
+// begun a new interval; the packets go on in the runs' order. Two at once, up to half a run of frames waits for each
 // encoder: the second run starts when the first has half its frames left, and so on, so that
 // the two encoders stay busy with about one run of frames in memory.
 class KeyframeRuns {
  public:
   using PacketHandler = std::function<bool(PacketPtr)>;
-  // Asked before each run whether it may run beside the one before (and have the next run start
-  // beside it).
+  // Asked at the start of each keyframe interval whether a new run may start there, beside the
+  // one before.
   using SpreadCheck = std::function<bool()>;
 
   // Runs two at once, at most.
@@ -71,7 +71,8 @@ class KeyframeRuns {
   };
 
   void EncodeRun(Run& run);
-  bool StartRun();
+  bool NextRun();
+  bool StartRun(long encoders);
   bool Forward(bool waitForAll);
 
   CodecContextPtr settings_;
