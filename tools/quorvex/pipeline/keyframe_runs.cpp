@@ -49,7 +49,13 @@ bool KeyframeRuns::Encode(const AVFrame& frame) {
   if (framesInRun_ == 0 && !NextRun()) return false;
   FramePtr copy(av_frame_clone(&frame));
   if (!copy) throw std::bad_alloc();
-  runs_.back()->frames.Push(std::move(copy));
+  Run& run = *runs_.back();
+  {
+    std::unique_lock lock(mutex_);
+    roomForFrames_.wait(lock, [&] { return waiting_ < mostWaiting_ || run.done; });
+    ++waiting_;
+  }
+  run.frames.Push(std::move(copy));
   if (++framesInRun_ == runLength_) framesInRun_ = 0;
   return Forward(false);
 }
@@ -64,6 +70,12 @@ bool KeyframeRuns::Finish() {
 // new one starts beside it; else the run before goes on, with no fresh encoder to warm up.
 bool KeyframeRuns::NextRun() {
   const bool spread = mayRunTwo_();
+  {
+    // Two at once, the next run starts when this one has half its frames left; alone, a run
+    // needs no more frames waiting than the one encoder would.
+    const std::lock_guard lock(mutex_);
+    mostWaiting_ = spread ? std::max<std::size_t>(1, runLength_ / 2) : kWaitingFramesOfALoneRun;
+  }
   if (!runs_.empty()) {
     if (!spread) return true;
     runs_.back()->frames.Close();
@@ -84,11 +96,7 @@ bool KeyframeRuns::StartRun(long encoders) {
     if (busy() < encoders) break;
     runDone_.wait(lock, [&] { return busy() < encoders; });
   }
-  // Two at once, the next run starts when this one has half its frames left; alone, a run needs
-  // no more frames waiting than the one encoder would.
-  const std::size_t waiting =
-      encoders == kEncoders ? std::max(1, runLength_ / 2) : kWaitingFramesOfALoneRun;
-  auto run = std::make_unique<Run>(waiting, started_ > 0);
+  auto run = std::make_unique<Run>(runLength_, started_ > 0);
   ++started_;
   Run& started = *run;
   runs_.push_back(std::move(run));
@@ -127,8 +135,17 @@ void KeyframeRuns::EncodeRun(Run& run) {
     OpenEncoder(*encoder, options_, streamIndex_);
     std::vector<FramePtr> warmUp;
     const std::size_t warmUpLength = std::min<std::size_t>(kWarmUpFrames, runLength_ / 4);
-    while (run.warmsUp && warmUp.size() < warmUpLength) {
+    const auto take = [&] {
       std::optional<FramePtr> frame = run.frames.Pop();
+      if (frame) {
+        const std::lock_guard lock(mutex_);
+        --waiting_;
+      }
+      roomForFrames_.notify_one();
+      return frame;
+    };
+    while (run.warmsUp && warmUp.size() < warmUpLength) {
+      std::optional<FramePtr> frame = take();
       if (!frame) break;
       warmUp.push_back(std::move(*frame));
     }
@@ -159,7 +176,7 @@ void KeyframeRuns::EncodeRun(Run& run) {
       if (encodedFrames_) ++*encodedFrames_;
     };
     for (FramePtr& frame : warmUp) encode(*frame);
-    while (std::optional<FramePtr> frame = run.frames.Pop()) encode(**frame);
+    while (std::optional<FramePtr> frame = take()) encode(**frame);
     EncodeFrame(*encoder, nullptr, keep);
   } catch (...) {
     run.failure = std::current_exception();
@@ -170,6 +187,7 @@ void KeyframeRuns::EncodeRun(Run& run) {
     run.done = true;
   }
   runDone_.notify_all();
+  roomForFrames_.notify_one();
 }
 
 }  // namespace zandrel::quorvex

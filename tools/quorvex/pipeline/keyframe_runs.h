@@ -20,9 +20,9 @@ namespace zandrel::quorvex {
 // idle, the frames are cut into runs as long as the encoder's keyframe interval, and each run
 // is encoded by a fresh encoder of its own, two runs at once; while none is, the run goes on
 // over the next interval. Each run begins with a keyframe, where the one encoder would have
-// begun a new interval; the packets go on in the runs' order. Two at once, up to half a run of frames waits for each
-// encoder: the second run starts when the first has half its frames left, and so on, so that
-// the two encoders stay busy with about one run of frames in memory.
+// begun a new interval; the packets go on in the runs' order. Two at once, up to half a run of
+// frames waits in all: the second run starts when the first has half its frames left, and so
+// on, so that the two encoders stay busy with half a run of frames in memory.
 class KeyframeRuns {
  public:
   using PacketHandler = std::function<bool(PacketPtr)>;
@@ -61,7 +61,7 @@ class KeyframeRuns {
   static constexpr std::size_t kWaitingFramesOfALoneRun = 8;
 
   struct Run {
-    Run(std::size_t waiting, bool warmUp) : frames(waiting), warmsUp(warmUp) {}
+    Run(int length, bool warmUp) : frames(length), warmsUp(warmUp) {}
     BoundedQueue<FramePtr> frames;
     bool warmsUp;
     std::vector<PacketPtr> packets;
@@ -87,6 +87,10 @@ class KeyframeRuns {
   int started_ = 0;
   std::mutex mutex_;
   std::condition_variable runDone_;
+  // The frames given and not yet taken by a run's encoder, and how many may be.
+  std::size_t waiting_ = 0;
+  std::size_t mostWaiting_ = kWaitingFramesOfALoneRun;
+  std::condition_variable roomForFrames_;
 };
 
 }  // namespace zandrel::quorvex
