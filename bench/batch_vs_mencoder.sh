@@ -56,7 +56,7 @@ for format in "${formats[@]}"; do
   load=$(cut -d' ' -f1 /proc/loadavg)
   ours=$(measure "$program/zandrel-convert" -j "$cores" -f "$format" -o "$work/ours" \
     "$work/sources")
-  theirs=$(measure sh -c 'find "$1/sources" -name "*.rmvb" -print0 |
+  theirs=$(measure bash -c 'find "$1/sources" -name "*.rmvb" -print0 |
     xargs -0 -P "$2" -n 1 bash -c "their_steps \"\$0\" \"\$1\" >/dev/null 2>&1" "$3"' \
     _ "$work" "$cores" "$format")
   if [ "$(outputs_in "$work/ours")" -ne "$files" ] ||
