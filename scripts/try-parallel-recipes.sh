@@ -49,7 +49,8 @@ expect_output() {  # source, output, seconds
 
 echo "The shared-folder form:"
 find "$archive" -type f \( -iname '*.rm' -o -iname '*.rmvb' \) -print0 |
-  parallel -0 --sshloginfile machines.txt --joblog convert.log \
+  ZANDREL_TOOL_CORES=1 parallel -0 --env ZANDREL_TOOL_CORES \
+    --sshloginfile machines.txt --joblog convert.log \
     zandrel-convert -j 1 -f mp4 --json {} > record.jsonl
 expect_output a.rm "$archive/a.mp4" 2
 expect_output a.rmvb "$archive/a(1).mp4" 3
