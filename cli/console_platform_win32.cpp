@@ -12,10 +12,8 @@ namespace zandrel {
 namespace {
 
 std::atomic<bool> stopAsked{false};
-// Set once the main thread has stopped its jobs and deleted their files.
-const HANDLE stopsFinished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
-// The longest the handler waits for the main thread once the console goes: the system ends the
+// What the main thread may take to stop its jobs once the console goes: the system ends the
 // program when this handler returns, and at the latest after 5 seconds.
 constexpr DWORD kCloseCleanUpMs = 4500;
 
@@ -29,9 +27,9 @@ BOOL WINAPI NoteStopEvent(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       // The console window closes or the session ends: the program ends with this handler's
-      // return, so it waits here until the main thread has stopped every job.
+      // return, so it waits here while the main thread stops the jobs and exits.
       stopAsked = true;
-      WaitForSingleObject(stopsFinished, kCloseCleanUpMs);
+      Sleep(kCloseCleanUpMs);
       return TRUE;
     default:
       return FALSE;
@@ -78,10 +76,5 @@ std::size_t ConsoleColumns(std::FILE* stream) {
 void CatchStopSignals() { SetConsoleCtrlHandler(NoteStopEvent, TRUE); }
 
 bool StopRequested() { return stopAsked; }
-
-void StopsFinished() { SetEvent(stopsFinished); }
-
-// A closed pipe shows when a write to it fails, which the report's streams tell.
-bool OutputClosed() { return false; }
 
 }  // namespace zandrel

@@ -80,9 +80,8 @@ FileResult FileConversion::Result() const {
   } else if (!unhandledError_.empty()) {
     result.reason = unhandledError_;
   } else if (verdict && verdict->succeeded) {
-    result.status = verdict->note.empty() ? FileStatus::kConverted : FileStatus::kPartial;
+    result.status = FileStatus::kConverted;
     result.output = verdict->output;
-    result.reason = verdict->note;
   } else if (verdict) {
     result.reason = verdict->reason;
     result.toolOutput = verdict->toolOutputTail;

@@ -11,16 +11,14 @@
 
 namespace zandrel {
 
-// kPartial: converted, but the source ends early, so the output holds only what could be read.
-enum class FileStatus { kConverted, kPartial, kFailed, kStopped };
+enum class FileStatus { kConverted, kFailed, kStopped };
 
 // How one file's conversion ended.
 struct FileResult {
   std::string source;
-  std::string output;  // the converted file; empty unless converted (partly or wholly)
+  std::string output;  // the converted file; empty unless converted
   FileStatus status = FileStatus::kFailed;
-  // Why it was not converted, or was converted only partly, in plain words; empty when converted.
-  std::string reason;
+  std::string reason;  // why it was not converted, in plain words; empty when converted
   double seconds = 0;  // from its start to its end
   std::vector<std::string> toolOutput;  // the tools' last lines, oldest first
 };

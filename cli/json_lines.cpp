@@ -13,8 +13,6 @@ const char* StatusName(FileStatus status) {
   switch (status) {
     case FileStatus::kConverted:
       return "converted";
-    case FileStatus::kPartial:
-      return "partial";
     case FileStatus::kFailed:
       return "failed";
     case FileStatus::kStopped:
@@ -25,10 +23,9 @@ const char* StatusName(FileStatus status) {
 
 std::string JsonLine(const FileResult& result, int format) {
   const bool converted = result.status == FileStatus::kConverted;
-  const bool kept = converted || result.status == FileStatus::kPartial;
   const Json line = {
       {"source", result.source},
-      {"output", kept ? Json(result.output) : Json(nullptr)},
+      {"output", converted ? Json(result.output) : Json(nullptr)},
       {"format", kFormatShortNames.at(static_cast<std::size_t>(format))},
       {"status", StatusName(result.status)},
       {"reason", converted ? Json(nullptr) : Json(result.reason)},

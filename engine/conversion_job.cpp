@@ -1,7 +1,5 @@
 #include "conversion_job.h"
 
-#include <filesystem>
-#include <stdexcept>
 #include <utility>
 
 #include "command_lines.h"
@@ -9,9 +7,6 @@
 #include "file_system.h"
 #include "format_table.h"
 #include "input_checks.h"
-#include "media_report.h"
-#include "output_check.h"
-#include "reserved_names.h"
 #include "text_readings.h"
 #include "tool_output_parser.h"
 #include "verdict_texts.h"
@@ -46,29 +41,14 @@ void ConversionJob::ShowError(const std::string& message) {
   window_.MessageBox(message, kErrorCaption, MessageIcon::kError);
 }
 
-std::string ConversionJob::ReserveOutputFile() {
+std::string ConversionJob::GetOutputFileName() {
   const int index = window_.SelectedFormatIndex();
   if (!IsValidFormatIndex(index)) {
     window_.ShowMessage("Please select one output video format.");
     return {};
   }
-  // A name is taken when anything is there, or another process created it first. A folder that
-  // cannot be written to takes the first free name, and its tool then says why it cannot write.
-  const ExistenceTest taken = [](const std::string& path) {
-    return CreateNewFile(path) == NewFile::kTaken;
-  };
-  return GetOutputFileName(window_.SourceText(), window_.OutputText(),
-                           std::string(kOutputFormats[index].suffix), taken);
-}
-
-std::string ConversionJob::MakePrivateTempFile() {
-  const std::string tempDir = GetTempDir();
-  privateFolder_ = CreatePrivateFolder(tempDir);
-  if (privateFolder_.empty()) {
-    throw std::runtime_error("Can't create temp file \"" + tempDir + "zandrel-{UniqueID}\".");
-  }
-  return MakeTempFileName(privateFolder_ +
-                          ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
+  return zandrel::GetOutputFileName(window_.SourceText(), window_.OutputText(),
+                                    std::string(kOutputFormats[index].suffix));
 }
 
 void ConversionJob::EncodeButtonClick() {
@@ -82,53 +62,35 @@ void ConversionJob::EncodeButtonClick() {
   }
 
   job_.FSourceFile = source;
-  job_.FOutputFile = ReserveOutputFile();
+  job_.FOutputFile = GetOutputFileName();
   job_.FTempFile.clear();
   job_.FStep = stProbe;
   job_.FBitrate.clear();
   job_.FDuration = 0;
   job_.FProbeLog.clear();
   toolOutput_.Reset(job_.FSourceFile);
-  converted_.Reset();
-  readFromSource_.reset();
-  lastStepConverted_.reset();
-  sourceReport_.clear();
-  outputReport_.clear();
-  if (job_.FOutputFile.empty()) return;
   if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
-    try {
-      job_.FTempFile = MakePrivateTempFile();
-    } catch (...) {
-      DeleteFileQuietly(std::exchange(job_.FOutputFile, {}));
-      throw;
-    }
+    job_.FTempFile = MakeTempFileName(ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
   }
+  if (job_.FOutputFile.empty()) return;
 
   window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
   StartStep();
-  if (!running_) {  // nothing started: the names the job took are free again
-    DeleteTempFiles();
-    DeleteFileQuietly(job_.FOutputFile);
-  }
 }
 
 void ConversionJob::StartStep() {
   window_.ProcessMessages();
-  // The check of the output needs no source, and goes on under the last step's caption.
-  const bool verifying = job_.FStep == stVerify;
-  if (job_.FOutputFile.empty() ||
-      (!verifying && (job_.FSourceFile.empty() || !FileExists(job_.FSourceFile)))) {
+  if (job_.FSourceFile.empty() || !FileExists(job_.FSourceFile) || job_.FOutputFile.empty()) {
     return;
   }
 
   const int format = window_.SelectedFormatIndex();
   const ToolCommand command = BuildStepCommand(job_, format, FAppDir);
-  if (!verifying && job_.FStep > stProbe && IsTwoStepFormat(format)) {
+  if (job_.FStep > stProbe && IsTwoStepFormat(format)) {
     window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ... (step " +
                                std::to_string(job_.FStep - 1) + ")");
   }
-  window_.SetProgressPosition(verifying ? window_.ProgressMax() : 0);
-  converted_.Reset();
+  window_.SetProgressPosition(0);
   if (runner_.ChildStillActive()) runner_.TerminateChild();
   if (window_.EncodeButtonEnabled()) {
     window_.SetControlsEnabled(false);
@@ -137,7 +99,7 @@ void ConversionJob::StartStep() {
 
   if (runner_.StartChild(command)) {
     running_ = true;
-    if (!verifying) window_.StepStarted();
+    window_.StepStarted();
     window_.SetTimerEnabled(true);
     return;
   }
@@ -167,7 +129,7 @@ void ConversionJob::Tick() {
   const bool ended = runner_.ChildHasEnded();
   const std::string chunk = runner_.ReadChildOutput();
   if (!chunk.empty()) {
-    KeepStepOutput(chunk);
+    toolOutput_.Add(chunk);
     if (window_.EncodeButtonEnabled()) {
       window_.SetControlsEnabled(false);
       window_.ProcessMessages();
@@ -179,13 +141,6 @@ void ConversionJob::Tick() {
   if (ended && !runner_.ChildOutputWaiting()) EndStep();
 }
 
-void ConversionJob::KeepStepOutput(const std::string& chunk) {
-  toolOutput_.Add(chunk);
-  converted_.Add(chunk);
-  if (job_.FStep == stProbe) sourceReport_ += chunk;
-  if (job_.FStep == stVerify) outputReport_ += chunk;
-}
-
 void ConversionJob::EndStep() {
   if (job_.FStep == stProbe) {
     runner_.TerminateChild();
@@ -193,13 +148,10 @@ void ConversionJob::EndStep() {
     StartStep();
     return;
   }
-  if (job_.FStep == stVerify) return EndVerify();
   // A step's files count only when its tool ended by itself with status 0: a tool that failed,
   // crashed or was killed may leave a cut-off file that looks like a result.
   const std::optional<int> exitStatus = runner_.ChildExitStatus();
   const bool succeeded = exitStatus == 0;
-  lastStepConverted_ = converted_.Seconds();
-  if (job_.FStep == stEncode) readFromSource_ = lastStepConverted_;
   if (IsTwoStepFormat(window_.SelectedFormatIndex()) && job_.FStep == stEncode) {
     if (!succeeded || IsEmptyFile(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
     if (FileExists(job_.FTempFile)) {
@@ -210,76 +162,41 @@ void ConversionJob::EndStep() {
     }
   }
 
-  const bool made = succeeded && FileExists(job_.FOutputFile) && !IsEmptyFile(job_.FOutputFile);
-  if (made && !window_.EncodeButtonEnabled()) return StartVerify();
-
   EndJob();
   runner_.TerminateChild();
-  // The job created the output's name, so whatever a failed step left there is its own.
-  if (FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
-  if (window_.EncodeButtonEnabled()) return;  // a failed start already showed idle looks
+  if (window_.EncodeButtonEnabled()) {  // a failed start already showed idle looks
+    if (!succeeded && FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
+    return;
+  }
   if (job_.FOutputFile.empty()) {
     window_.SetControlsEnabled(true);
     return;
   }
-  ShowVerdict(Failure(ToolStoppedUnexpectedly(exitStatus)
-                          ? FailureCause::kToolStopped
-                          : toolOutput_.Cause().value_or(FailureCause::kUnknown)));
-}
-
-void ConversionJob::StartVerify() {
-  runner_.TerminateChild();
-  job_.FStep = stVerify;
-  StartStep();
-}
-
-void ConversionJob::EndVerify() {
-  EndJob();
-  runner_.TerminateChild();
-  const MediaReport source = ReadMediaReport(sourceReport_);
-  const OutputPromise promise =
-      PromiseOf(window_.SelectedFormatIndex(), source,
-                lastStepConverted_ ? lastStepConverted_ : source.seconds);
-  const bool complete = OutputIsComplete(ReadMediaReport(outputReport_), promise);
-  if (!complete) DeleteFileQuietly(job_.FOutputFile);
-  if (window_.EncodeButtonEnabled()) return;  // the probe did not start: nothing was checked
-  if (!complete) return ShowVerdict(Failure(FailureCause::kIncompleteOutput));
-  JobOutcome outcome;
-  outcome.source = job_.FSourceFile;
-  outcome.output = job_.FOutputFile;
-  outcome.succeeded = true;
-  outcome.note = SourceEndsEarlyNote(source.seconds, readFromSource_).value_or("");
-  outcome.toolOutputTail = toolOutput_.Lines();
-  ShowVerdict(std::move(outcome));
-}
-
-JobOutcome ConversionJob::Failure(FailureCause cause) const {
-  JobOutcome outcome;
-  outcome.source = job_.FSourceFile;
-  outcome.output = job_.FOutputFile;
-  outcome.reason = CauseText(cause);
-  outcome.toolOutputTail = toolOutput_.Lines();
-  return outcome;
+  ShowVerdict(succeeded, exitStatus);
 }
 
 void ConversionJob::EndJob() {
-  DeleteTempFiles();
+  if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
+  // The name is free again and another job may take it.
+  job_.FTempFile.clear();
   running_ = false;
   window_.SetTimerEnabled(false);
 }
 
-void ConversionJob::DeleteTempFiles() {
-  if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
-  job_.FTempFile.clear();
-  // The folder is the job's own: nothing else can be in it.
-  if (!privateFolder_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(PathFromText(privateFolder_), ignored);
+void ConversionJob::ShowVerdict(bool lastStepSucceeded, std::optional<int> lastExitStatus) {
+  // The job chose the output's name as free, so whatever a failed step left there is its own.
+  if (!lastStepSucceeded || IsEmptyFile(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
+  JobOutcome outcome;
+  outcome.source = job_.FSourceFile;
+  outcome.output = job_.FOutputFile;
+  outcome.succeeded = FileExists(job_.FOutputFile);
+  outcome.toolOutputTail = toolOutput_.Lines();
+  if (!outcome.succeeded) {
+    const FailureCause cause = ToolStoppedUnexpectedly(lastExitStatus)
+                                   ? FailureCause::kToolStopped
+                                   : toolOutput_.Cause().value_or(FailureCause::kUnknown);
+    outcome.reason = CauseText(cause);
   }
-  privateFolder_.clear();
-}
-
-void ConversionJob::ShowVerdict(JobOutcome outcome) {
   if (outcome.succeeded) window_.SetProgressPosition(window_.ProgressMax());
   window_.ShowVerdict(outcome);
   window_.SetProgressPosition(0);
@@ -304,13 +221,14 @@ void ConversionJob::Stop() {
 }
 
 void ConversionJob::DeleteUnfinishedFiles() {
-  DeleteTempFiles();
+  if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
   if (running_ && FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
 }
 
 void ConversionJob::FormDestroy() {
   runner_.EndChildAndWait();
   DeleteUnfinishedFiles();
+  job_.FTempFile.clear();
   running_ = false;
   job_.FProbeLog.clear();
 }

@@ -14,7 +14,6 @@ enum class FailureCause {
   kFolderNotWritable,
   kNameTooLong,
   kDamagedSource,
-  kIncompleteOutput,  // the tools ended well, but the output does not read back whole
   kUnknown,
 };
 

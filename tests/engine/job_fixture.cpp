@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "format_table.h"
-
 namespace zandrel::test {
 
 JobTest::JobTest()
@@ -17,11 +15,10 @@ JobTest::JobTest()
 
 JobTest::~JobTest() { job.FormDestroy(); }
 
-void JobTest::ScriptSuccessfulTools(int format) {
-  window.format = format;
-  Script(kKestrune, kProbeScript);
+void JobTest::ScriptSuccessfulTools() {
+  Script(kKestrune, kProbeScript, 1);
   Script(kQuorvex, kEncodeScript);
-  if (IsTwoStepFormat(format)) Script(kKestrune, kTranscodeScript, 2);
+  Script(kKestrune, kTranscodeScript, 2);
 }
 
 void JobTest::Convert() {

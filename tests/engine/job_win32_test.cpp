@@ -29,16 +29,12 @@ TEST_F(JobWin32Test, TwoStepJobRunsTheToolsWithTheExactCommandLines) {
   window.source = source;
   window.output = folder.substr(0, folder.size() - 1);
   window.format = 9;
-  Script(kKestrune, kProbeScript);
   Script(kKestrune, "commandline\n" + std::string(kProbeScript), 1);
   Script(kQuorvex, "commandline\n" + std::string(kEncodeScript));
   Script(kKestrune, "commandline\n" + std::string(kTranscodeScript), 2);
   Convert();
 
-  // In a folder of the job's own in the temporary folder.
-  const std::string intermediate = sandbox.RecordedArgv(kQuorvex, 1).at(3);
-  EXPECT_EQ(intermediate.rfind(temp.Path() + "zandrel-", 0), 0u) << intermediate;
-  EXPECT_TRUE(intermediate.ends_with("\\clip \xC3\xA9t\xC3\xA9.mp4")) << intermediate;
+  const std::string intermediate = temp.Path() + "clip \xC3\xA9t\xC3\xA9.mp4";
   const std::string output = folder + "clip \xC3\xA9t\xC3\xA9.mov";
   EXPECT_EQ(sandbox.RecordedCommandLine(kKestrune, 1),
             Quoted(sandbox.ToolPath(kKestrune)) + " -i " + Quoted(source));
@@ -56,7 +52,7 @@ TEST_F(JobWin32Test, TwoStepJobRunsTheToolsWithTheExactCommandLines) {
 }
 
 TEST_F(JobWin32Test, EncoderThatIsNoProgramIsReportedAndEndsTheJob) {
-  ScriptSuccessfulTools(8);
+  ScriptSuccessfulTools();
   // The checked bytes stay the same, so the tool check passes; the start fails.
   std::string encoder;
   {
@@ -68,6 +64,7 @@ TEST_F(JobWin32Test, EncoderThatIsNoProgramIsReportedAndEndsTheJob) {
     std::ofstream file(PathFromText(sandbox.ToolPath(kQuorvex)), std::ios::binary);
     file << encoder;
   }
+  window.format = 8;
   Convert();
 
   EXPECT_EQ(sandbox.CallCount(kKestrune), 1);
