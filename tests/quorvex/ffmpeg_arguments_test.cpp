@@ -47,7 +47,6 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "-lavcopts acodec=libfaac",
        "o.mp4",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -flags:v +global_header -fps_mode passthrough "
-       "-enc_time_base:v -1 "
        "-c:a aac -b:a "
        "224k "
        "-flags:a +global_header"},
