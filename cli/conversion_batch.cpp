@@ -113,6 +113,9 @@ void ConversionBatch::End(const FileConversion& conversion) {
     case FileStatus::kConverted:
       ++counts_.converted;
       break;
+    case FileStatus::kPartial:
+      ++counts_.partial;
+      break;
     case FileStatus::kFailed:
       ++counts_.failed;
       break;

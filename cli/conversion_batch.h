@@ -22,9 +22,10 @@ struct BatchSettings {
 struct BatchCounts {
   int total = 0;
   int converted = 0;
+  int partial = 0;
   int failed = 0;
   int stopped = 0;
-  int Ended() const { return converted + failed + stopped; }
+  int Ended() const { return converted + partial + failed + stopped; }
 };
 
 // What a batch tells as it goes. Every call comes from the batch's loop.

@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
       {std::cout, zandrel::PrepareLiveConsole(stdout), zandrel::ConsoleColumns(stdout)},
       {std::cerr, zandrel::PrepareLiveConsole(stderr), zandrel::ConsoleColumns(stderr)},
       zandrel::MachineCores(),
-      zandrel::StopRequested};
-  return zandrel::RunConvertCommand(zandrel::CommandArguments(argc, argv), env);
+      zandrel::StopRequested,
+      zandrel::OutputClosed};
+  const int status = zandrel::RunConvertCommand(zandrel::CommandArguments(argc, argv), env);
+  zandrel::StopsFinished();
+  return status;
 }

@@ -8,10 +8,22 @@
 namespace zandrel::kestrune {
 namespace {
 
+// Adds the arguments, each input preceded by what has it read from files alone, as one of the
+// formats the program's files come in.
+void AddWithInputWhitelists(std::vector<std::string>& line, const std::vector<std::string>& add) {
+  for (std::size_t i = 0; i < add.size(); ++i) {
+    if (add[i] == "-i" && i + 1 < add.size()) {
+      line.insert(line.end(), {"-protocol_whitelist", "file,pipe", "-format_whitelist",
+                               "rm,mov,avi,mpeg,asf,flv,mp3"});
+    }
+    line.push_back(add[i]);
+  }
+}
+
 struct RewriteCase {
   const char* name;
   std::vector<std::string> arguments;
-  std::vector<std::string> expected;  // after "-nostdin"
+  std::vector<std::string> expected;  // after "-nostdin", without the inputs' whitelists
   std::vector<std::string> outputs = {};
   bool overwrite = false;
 };
@@ -102,7 +114,7 @@ TEST(LegacyOptionsTest, RewritesOnlyWhatTodaysFfmpegRefusesOrReadsOtherwise) {
   for (const RewriteCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> expected{"-nostdin"};
-    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    AddWithInputWhitelists(expected, c.expected);
     const ModernLine line = ModernFfmpegLine(c.arguments);
     EXPECT_EQ(line.arguments, expected);
     EXPECT_EQ(line.outputs, c.outputs);
@@ -132,7 +144,7 @@ TEST(LegacyOptionsTest, AThreadLimitComesFirstInEveryFilesOptions) {
   for (const ThreadsCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> expected{"-nostdin", "-filter_threads", "1"};
-    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    AddWithInputWhitelists(expected, c.expected);
     EXPECT_EQ(ModernFfmpegLine(c.arguments, 1).arguments, expected);
   }
 }

@@ -55,13 +55,17 @@ TEST(BoundedQueueTest, AnAbortReleasesEveryWaiterAndDropsWhatIsQueued) {
   BoundedQueue<int> empty(1);
   std::atomic<int> released = 0;
   std::atomic<bool> pushResult = true;
-  std::atomic<bool> popResult = true;
+  std::atomic<bool> popToldAborted = false;
   std::jthread producer([&] {
     pushResult = full.Push(2);
     ++released;
   });
   std::jthread consumer([&] {
-    popResult = empty.Pop().has_value();
+    try {
+      empty.Pop();
+    } catch (const QueueAborted&) {
+      popToldAborted = true;
+    }
     ++released;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -70,8 +74,8 @@ TEST(BoundedQueueTest, AnAbortReleasesEveryWaiterAndDropsWhatIsQueued) {
   empty.Abort();
   EXPECT_TRUE(WaitUntil([&] { return released == 2; }));
   EXPECT_FALSE(pushResult);
-  EXPECT_FALSE(popResult);
-  EXPECT_FALSE(full.Pop().has_value()) << "an aborted queue still handed out an item";
+  EXPECT_TRUE(popToldAborted) << "an aborted queue read as merely closed";
+  EXPECT_THROW(full.Pop(), QueueAborted) << "an aborted queue still handed out an item";
   EXPECT_FALSE(full.Push(3));
 }
 

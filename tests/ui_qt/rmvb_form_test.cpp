@@ -216,7 +216,8 @@ void RMVBFormTest::convertChecksShowTheirMessagesInOrder() {
 
 void RMVBFormTest::runningJobShowsBusyLooksThenTheVerdict() {
   sandbox->SetScript(kKestrune, kProbeScript);
-  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nsleep 1500\nwrite after:-o 10\n");
+  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nsleep 1500\nwrite after:-o 10\n" +
+                                   std::string(kWholeSourceDone));
   UrlRecorder urls;
   QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
   Edit("SourceEdit")->setText(QString::fromStdString(source));
@@ -297,9 +298,9 @@ void RMVBFormTest::failedJobShowsTheFailureVerdict() {
 }
 
 void RMVBFormTest::errorEscapingAHandlerIsReportedAndTheWindowGoesOn() {
-  // A socket where the output should be: it exists but cannot be opened to be measured.
+  // A socket in place of the output: it exists but cannot be opened to be measured.
   sandbox->SetScript(kKestrune, kProbeScript);
-  sandbox->SetScript(kQuorvex, "socket after:-o\n");
+  sandbox->SetScript(kQuorvex, "remove after:-o\nsocket after:-o\n");
   Edit("SourceEdit")->setText(QString::fromStdString(source));
   Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
   Click("EncodeButton");

@@ -97,7 +97,8 @@ void StopAndQueueTest::severalChosenFilesRunInTurnAndEndWithOneSummary() {
   const QString first = Q(media->Write("a.rm", "x"));
   const QString second = Q(media->Write("b.rmvb", "x"));
   sandbox->SetScript(kKestrune, kProbeScript);
-  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nsleep 300\nwrite after:-o 10\n");
+  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nsleep 300\nwrite after:-o 10\n" +
+                                   std::string(kWholeSourceDone));
   watcher->answerFileDialog = [&](QFileDialog& dialog) { Choose(dialog, {first, second}); };
   Click("OpenButton");
   QCOMPARE(Edit("SourceEdit")->text(), QStringLiteral("\"%1\" \"%2\"").arg(first, second));

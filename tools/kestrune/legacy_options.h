@@ -14,6 +14,8 @@ struct ModernLine {
 
 // The rewriting:
 // - "-nostdin" goes in front: nobody ever writes to the tool's standard input;
+// - every input is read from a file or pipe alone, as one of the few formats the program's files
+//   come in ("-protocol_whitelist", "-format_whitelist");
 // - "-acodec libfaac" becomes the native "aac" encoder;
 // - a bare "-b N" or "-ab N" below 1000 means kbit/s as it used to, and both get their stream
 //   specifiers;
