@@ -16,7 +16,9 @@ namespace {
 
 // A tool that did not end by itself, or ended with a Windows exception code, crashed or was
 // killed by someone else: the job itself ends only tools that already ended.
-bool ToolStoppedUnexpectedly(std::optional<int> exitStatus) { return !exitStatus || *exitStatus < 0; }
+bool ToolStoppedUnexpectedly(std::optional<int> exitStatus) {
+  return !exitStatus || *exitStatus < 0;
+}
 
 bool IsEmptyFile(const std::string& path) { return FileExists(path) && FileSizeOf(path) == 0; }
 
@@ -68,10 +70,10 @@ void ConversionJob::EncodeButtonClick() {
   job_.FBitrate.clear();
   job_.FDuration = 0;
   job_.FProbeLog.clear();
-  toolOutput_.Reset(job_.FSourceFile);
   if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
     job_.FTempFile = MakeTempFileName(ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
   }
+  toolOutput_.Reset(job_.FSourceFile, job_.FTempFile);
   if (job_.FOutputFile.empty()) return;
 
   window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
@@ -99,6 +101,7 @@ void ConversionJob::StartStep() {
 
   if (runner_.StartChild(command)) {
     running_ = true;
+    toolOutput_.StepStarted();
     window_.StepStarted();
     window_.SetTimerEnabled(true);
     return;
@@ -191,11 +194,12 @@ void ConversionJob::ShowVerdict(bool lastStepSucceeded, std::optional<int> lastE
   outcome.output = job_.FOutputFile;
   outcome.succeeded = FileExists(job_.FOutputFile);
   outcome.toolOutputTail = toolOutput_.Lines();
+  outcome.lastToolMessage = toolOutput_.LastMessage();
   if (!outcome.succeeded) {
-    const FailureCause cause = ToolStoppedUnexpectedly(lastExitStatus)
-                                   ? FailureCause::kToolStopped
-                                   : toolOutput_.Cause().value_or(FailureCause::kUnknown);
-    outcome.reason = CauseText(cause);
+    outcome.cause = ToolStoppedUnexpectedly(lastExitStatus)
+                        ? FailureCause::kToolStopped
+                        : toolOutput_.Cause().value_or(FailureCause::kUnknown);
+    outcome.reason = CauseText(*outcome.cause);
   }
   if (outcome.succeeded) window_.SetProgressPosition(window_.ProgressMax());
   window_.ShowVerdict(outcome);

@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "file_names.h"
+#include "verdict_texts.h"
+
 namespace zandrel {
 namespace {
 
@@ -32,12 +35,16 @@ constexpr std::array kPatterns{
 
 }  // namespace
 
-std::optional<FailureCause> CauseShownBy(const std::string& line, const std::string& source) {
+std::optional<FailureCause> CauseShownBy(const std::string& line, const std::string& source,
+                                         const std::string& tempFile) {
+  const auto names = [&line](const std::string& path) {
+    return !path.empty() && line.find(path) != std::string::npos;
+  };
   for (const CausePattern& pattern : kPatterns) {
     if (line.find(pattern.text) == std::string::npos) continue;
-    if (pattern.cause == FailureCause::kFolderNotWritable && !source.empty() &&
-        line.find(source) != std::string::npos) {
-      continue;  // the source could not be read: not the folder's fault
+    if (pattern.cause == FailureCause::kFolderNotWritable) {
+      if (names(source)) continue;  // the source could not be read: not the folder's fault
+      if (names(tempFile)) return FailureCause::kTempFolderNotWritable;
     }
     return pattern.cause;
   }
@@ -54,6 +61,8 @@ std::string CauseText(FailureCause cause) {
       return "The output folder's disk is full.";
     case FailureCause::kFolderNotWritable:
       return "The output folder cannot be written to.";
+    case FailureCause::kTempFolderNotWritable:
+      return "The temporary folder " + Quoted(GetTempDir()) + " cannot be written to.";
     case FailureCause::kNameTooLong:
       return "The output file's name is too long.";
     case FailureCause::kDamagedSource:

@@ -12,14 +12,17 @@ enum class FailureCause {
   kNoVideo,
   kDiskFull,
   kFolderNotWritable,
+  kTempFolderNotWritable,
   kNameTooLong,
   kDamagedSource,
   kUnknown,
 };
 
 // The cause that one line of tool output shows, if any. Lines naming the source are not taken
-// for trouble with the output folder.
-std::optional<FailureCause> CauseShownBy(const std::string& line, const std::string& source);
+// for trouble with the output folder, and lines naming the intermediate file (`tempFile`, empty
+// for none) are trouble with the temporary folder.
+std::optional<FailureCause> CauseShownBy(const std::string& line, const std::string& source,
+                                         const std::string& tempFile = {});
 
 // The cause in plain words, for the second line of the failure message.
 std::string CauseText(FailureCause cause);

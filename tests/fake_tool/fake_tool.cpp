@@ -16,6 +16,8 @@
 //   write ARG BYTES  create or overwrite the file named by ARG with BYTES 'z' bytes
 //   remove ARG       delete the file named by ARG if it exists
 //   hang             sleep until killed
+//   waitfor PATH     wait until a file exists at PATH (all after the first space), as a test's
+//                    signal to go on
 //   exit CODE        exit at once with CODE
 // and the commands of the platform: see fake_tool_posix.cpp and fake_tool_win32.cpp.
 // ARG names an argument: its argv index (0 is the program), "last", or "after:TEXT" for the
@@ -93,6 +95,10 @@ void RunCommand(const Run& run, std::string_view command, std::string_view opera
     std::error_code error;
     fs::remove(PathOf(path), error);
     if (error) Fail("cannot remove " + path, kCommandFailedExit);
+  } else if (command == "waitfor") {
+    while (!fs::exists(PathOf(std::string(operand)))) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   } else if (command == "hang") {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   } else if (command == "exit") {
