@@ -88,7 +88,7 @@ void ModalWatcher::Answer(QMessageBox& box) {
     if (answer != kReadDetails) return ButtonNamed(box, answer)->click();
   }
   if (QAbstractButton* ok = box.button(QMessageBox::Ok)) return ok->click();
-  box.escapeButton()->click();
+  QTest::keyClick(&box, Qt::Key_Escape);
 }
 
 }  // namespace zandrel::test

@@ -45,7 +45,7 @@ class ModalWatcher : public QObject {
 
   std::vector<SeenBox> boxes;
   // The buttons to click, by text, or one of the answers above, one for each box to come; a box
-  // past them gets OK, or its escape button when it has no OK. A box that does not close is seen
+  // past them gets OK, or the Escape key when it has no OK. A box that does not close is seen
   // (and answered) again.
   std::deque<QString> answers;
   // Called when a box is left open. Should that box be left to the user again, after another box
