@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what making the packages needs on a Debian machine, only what is missing: dpkg-dev
+# (dpkg-shlibdeps computes the .deb's Depends) and lintian to check the .deb.
+set -euo pipefail
+
+source "$(dirname "$0")/apt-packages.sh"
+install_missing_packages dpkg-dev lintian
