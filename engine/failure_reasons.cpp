@@ -33,6 +33,8 @@ constexpr std::array kPatterns{
     CausePattern{FailureCause::kDamagedSource, "no video frame was encoded"},
 };
 
+constexpr std::string_view kNoSuchFile = "No such file or directory";
+
 }  // namespace
 
 std::optional<FailureCause> CauseShownBy(const std::string& line, const std::string& source,
@@ -40,11 +42,15 @@ std::optional<FailureCause> CauseShownBy(const std::string& line, const std::str
   const auto names = [&line](const std::string& path) {
     return !path.empty() && line.find(path) != std::string::npos;
   };
+  // The intermediate file cannot be made where the temporary folder should be.
+  if (names(tempFile) && (line.find(kNoSuchFile) != std::string::npos ||
+                          CauseShownBy(line, {}) == FailureCause::kFolderNotWritable)) {
+    return FailureCause::kTempFolderNotWritable;
+  }
   for (const CausePattern& pattern : kPatterns) {
     if (line.find(pattern.text) == std::string::npos) continue;
-    if (pattern.cause == FailureCause::kFolderNotWritable) {
-      if (names(source)) continue;  // the source could not be read: not the folder's fault
-      if (names(tempFile)) return FailureCause::kTempFolderNotWritable;
+    if (pattern.cause == FailureCause::kFolderNotWritable && names(source)) {
+      continue;  // the source could not be read: not the folder's fault
     }
     return pattern.cause;
   }

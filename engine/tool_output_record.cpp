@@ -11,10 +11,10 @@ constexpr std::array<std::string_view, 1> kNoiseLines{
     "At least one output file must be specified",
 };
 
-// Lines that report progress or only wrap up: they never say what went wrong.
-constexpr std::array<std::string_view, 6> kUntellingStarts{
-    "frame=", "size=", "Pos:", "video:", "Conversion failed!", "Exiting... (ffmpeg ended with",
-};
+// Lines that report progress: they never say what went wrong.
+constexpr std::array<std::string_view, 4> kProgressStarts{"frame=", "size=", "Pos:", "video:"};
+// A tool's last words: they say what went wrong only when no line before them did.
+constexpr std::array<std::string_view, 2> kWrapUpStarts{"Conversion failed!", "Exiting... ("};
 
 bool IsNoise(const std::string& line) {
   for (const std::string_view noise : kNoiseLines) {
@@ -23,12 +23,19 @@ bool IsNoise(const std::string& line) {
   return false;
 }
 
-bool IsTelling(std::string_view line) {
+template <std::size_t N>
+bool StartsWithAny(std::string_view line, const std::array<std::string_view, N>& starts) {
   while (line.starts_with(' ')) line.remove_prefix(1);
-  for (const std::string_view start : kUntellingStarts) {
-    if (line.starts_with(start)) return false;
+  for (const std::string_view start : starts) {
+    if (line.starts_with(start)) return true;
   }
-  return !line.empty();
+  return false;
+}
+
+// Whether the line is what the tools said last, after `lastMessage` (empty for none).
+bool TellsMore(const std::string& line, const std::string& lastMessage) {
+  if (line.empty() || IsNoise(line) || StartsWithAny(line, kProgressStarts)) return false;
+  return lastMessage.empty() || !StartsWithAny(line, kWrapUpStarts);
 }
 
 }  // namespace
@@ -75,7 +82,7 @@ std::optional<FailureCause> ToolOutputRecord::Cause() const {
 }
 
 std::string ToolOutputRecord::LastMessage() const {
-  return IsTelling(current_) && !IsNoise(current_) ? current_ : lastMessage_;
+  return TellsMore(current_, lastMessage_) ? current_ : lastMessage_;
 }
 
 void ToolOutputRecord::StepStarted() {
@@ -88,7 +95,7 @@ void ToolOutputRecord::Keep(std::string line, bool mayTell) {
   if (line.empty() || IsNoise(line)) return;
   const std::optional<FailureCause> cause = CauseShownBy(line, source_, tempFile_);
   if (cause && (!cause_ || *cause < *cause_)) cause_ = cause;
-  if (mayTell && IsTelling(line)) lastMessage_ = line;
+  if (mayTell && TellsMore(line, lastMessage_)) lastMessage_ = line;
   lines_.push_back(std::move(line));
   if (lines_.size() > kLineCount) lines_.pop_front();
 }

@@ -93,10 +93,13 @@ TEST(ToolOutputRecordTest, ASourceThatCannotBeReadIsNotTheFoldersFault) {
 }
 
 TEST(ToolOutputRecordTest, TroubleWritingTheIntermediateFileIsTheTemporaryFoldersFault) {
-  ToolOutputRecord record;
-  record.Reset("/videos/clip.rm", "/locked/tmp/clip.mp4");
-  record.Add("/locked/tmp/clip.mp4: Permission denied\nExiting... (cannot write)\n");
-  EXPECT_EQ(record.Cause(), FailureCause::kTempFolderNotWritable);
+  for (const char* error :
+       {"Permission denied", "Read-only file system", "No such file or directory"}) {
+    ToolOutputRecord record;
+    record.Reset("/videos/clip.rm", "/locked/tmp/clip.mp4");
+    record.Add("/locked/tmp/clip.mp4: " + std::string(error) + "\nExiting... (cannot write)\n");
+    EXPECT_EQ(record.Cause(), FailureCause::kTempFolderNotWritable) << error;
+  }
   EXPECT_EQ(CauseText(FailureCause::kTempFolderNotWritable),
             "The temporary folder \"" + GetTempDir() + "\" cannot be written to.");
 }
@@ -111,7 +114,10 @@ TEST(ToolOutputRecordTest, LeavesOutNoiseAndTellsTheCurrentStepsLastMessage) {
   record.Add("[mpeg4 @ 0x5] bad option\nPos: 1.0s 24f ( 4%)\r\nframe=  9 fps=1\n");
   record.Add("Conversion failed!\nExiting... (ffmpeg ended with 1)\n");
   EXPECT_EQ(record.LastMessage(), "[mpeg4 @ 0x5] bad option");
-  record.Add("Exiting... (no video frame was encoded)");
+  record.Add("Exiting... (cannot write the output)");
+  EXPECT_EQ(record.LastMessage(), "[mpeg4 @ 0x5] bad option");
+  record.StepStarted();
+  record.Add("Pos: 0.0s 0f ( 0%)\r\nExiting... (no video frame was encoded)\n");
   EXPECT_EQ(record.LastMessage(), "Exiting... (no video frame was encoded)");
 }
 
