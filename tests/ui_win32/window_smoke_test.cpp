@@ -236,6 +236,13 @@ class RunningProgram {
       return Text(IDC_CLOSE_BUTTON) == L"&Stop" && sandbox.CallCount("kestrune.dll") > 0;
     });
   }
+  // Starts the program and converts the source into the folder, as Convert() does.
+  bool StartConverting(const std::string& source, const std::string& folder) {
+    if (!Start()) return false;
+    SetText(IDC_SOURCE_EDIT, source);
+    SetText(IDC_OUTPUT_EDIT, folder);
+    return Convert();
+  }
   bool Idle() const {
     return IsWindowEnabled(Control(IDC_ENCODE_BUTTON)) && Text(IDC_CLOSE_BUTTON) == L"&Exit";
   }
@@ -389,10 +396,7 @@ TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
   program.sandbox.SetScript("quorvex.dll", kHangingEncoderScript);
   TempFolder media;
   const std::string source = media.Write("clip.rmvb", "not really a video");
-  ASSERT_TRUE(program.Start());
-  program.SetText(IDC_SOURCE_EDIT, source);
-  program.SetText(IDC_OUTPUT_EDIT, media.Path());
-  ASSERT_TRUE(program.Convert());
+  ASSERT_TRUE(program.StartConverting(source, media.Path()));
   ASSERT_TRUE(
       WaitUntil([&] { return program.sandbox.SpawnedChild("quorvex.dll", 1).has_value(); }));
   const pid_t toolChild = *program.sandbox.SpawnedChild("quorvex.dll", 1);
@@ -428,10 +432,7 @@ TEST_F(WindowSmokeTest, AQuestionGoesAwayWhenItsJobEndsFirst) {
   program.sandbox.SetScript("quorvex.dll", "waitfor " + go + "\nwrite after:-o 100\n");
   TempFolder media;
   const std::string source = media.Write("clip.rmvb", "not really a video");
-  ASSERT_TRUE(program.Start());
-  program.SetText(IDC_SOURCE_EDIT, source);
-  program.SetText(IDC_OUTPUT_EDIT, media.Path());
-  ASSERT_TRUE(program.Convert());
+  ASSERT_TRUE(program.StartConverting(source, media.Path()));
   program.Click(IDC_CLOSE_BUTTON);
   const HWND question = program.WaitForDialog(kQuestionTitle);
   ASSERT_NE(question, nullptr);
