@@ -19,12 +19,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 media=$(bash scripts/build-windows-media.sh x86_64 | tail -n 1)
-cmake -S . -B build-windows-x86_64 -G Ninja \
+cmake -S . -B build-windows-tests -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DZANDREL_WINDOWS_MEDIA_PREFIX=$media" \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;wine"
-cmake --build build-windows-x86_64 -j "$(nproc)"
+cmake --build build-windows-tests -j "$(nproc)"
 status=0
-xvfb-run -a ctest --test-dir build-windows-x86_64 --output-on-failure -j 2 || status=$?
+xvfb-run -a ctest --test-dir build-windows-tests --output-on-failure -j 2 || status=$?
 wineserver -k 2>/dev/null || true
 exit "$status"
