@@ -12,11 +12,14 @@ mkdir dist
 
 # The Debian package: CPack lays it out with the install rules of the Linux build.
 bash scripts/build.sh
+rm -rf build/cpack
 cpack --config build/CPackConfig.cmake -B build/cpack
 cp build/cpack/zandrel_*.deb dist/
 lintian --fail-on error dist/zandrel_*.deb
 
 for arch in i686 x86_64; do
+  # Made again, so that no package of an earlier version is taken along.
+  rm -f "build-windows-$arch"/zandrel-*.zip "build-windows-$arch"/zandrel-*-setup.exe
   bash scripts/build-windows.sh "$arch" zandrel_package zandrel_installer
   cp "build-windows-$arch"/zandrel-*.zip "build-windows-$arch"/zandrel-*-setup.exe dist/
 done
