@@ -104,5 +104,32 @@ TEST(LegacyOptionsTest, RewritesOnlyWhatTodaysFfmpegRefusesOrReadsOtherwise) {
   }
 }
 
+struct ThreadsCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> expected;  // after "-nostdin -filter_threads 1"
+};
+
+TEST(LegacyOptionsTest, AThreadLimitComesFirstInEveryFilesOptions) {
+  const ThreadsCase cases[] = {
+      {"probe", {"-i", "c.rmvb"}, {"-threads", "1", "-i", "file:c.rmvb"}},
+      {"transcode",
+       {"-i", "t.mp4", "-y", "-vcodec", "copy", "o.mov"},
+       {"-threads", "1", "-i", "file:t.mp4", "-threads", "1", "-y", "-vcodec", "copy", "-map",
+        "0:v:0", "-map", "0:a:0?", "file:o.mov"}},
+      {"the line's own limit for a file wins",
+       {"-i", "t.mp4", "-threads", "4", "-acodec", "copy", "o.mp3"},
+       {"-threads", "1", "-i", "file:t.mp4", "-threads", "1", "-threads", "4", "-acodec", "copy",
+        "file:o.mp3"}},
+      {"nothing at all", {}, {}},
+  };
+  for (const ThreadsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> expected{"-nostdin", "-filter_threads", "1"};
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(ModernFfmpegLine(c.arguments, 1).arguments, expected);
+  }
+}
+
 }  // namespace
 }  // namespace zandrel::kestrune

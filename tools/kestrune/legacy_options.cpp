@@ -52,13 +52,20 @@ struct PendingFile {
 
 }  // namespace
 
-ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments) {
+ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threads) {
   ModernLine line;
   std::vector<std::string>& modern = line.arguments;
   modern.push_back("-nostdin");
+  if (threads > 0) modern.insert(modern.end(), {"-filter_threads", std::to_string(threads)});
+  // Each file's thread limit goes first among its options, so that its own "-threads" wins.
+  bool fileBegins = threads > 0;
   PendingFile pending;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (fileBegins) {
+      modern.insert(modern.end(), {"-threads", std::to_string(threads)});
+      fileBegins = false;
+    }
     if (!IsOption(argument)) {
       if (pending.videoCodec && !pending.mapped && !pending.noVideo) {
         modern.insert(modern.end(), {"-map", "0:v:0"});
@@ -67,6 +74,7 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments) {
       modern.push_back(FileName(argument));
       if (argument != "-") line.outputs.push_back(argument);
       pending = {};
+      fileBegins = threads > 0;
       continue;
     }
     if (!TakesValue(argument) || i + 1 == arguments.size()) {
@@ -80,6 +88,7 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments) {
     if (argument == "-i") {
       modern.insert(modern.end(), {argument, FileName(value)});
       pending = {};
+      fileBegins = threads > 0;
     } else if (argument == "-acodec" && value == "libfaac") {
       modern.insert(modern.end(), {"-acodec", "aac"});
     } else if (argument == "-b" || argument == "-ab") {
