@@ -19,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kProgram = ZANDREL_PROGRAM_FOLDER "zandrel-convert";
-constexpr int kRunTimeoutMs = 240000;
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -97,18 +96,16 @@ TEST_F(ConvertProgramTest, AStopSignalStopsEveryJobAndLeavesNothingBehind) {
     StartedProgram program({kProgram, "-f", "mov", "-j", "2", "-o", out.Path(), media.Path()},
                            streams.Path());
     // Both encoders have begun to write their intermediate files.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          const std::vector<std::string> files = FilesIn(temp.Path());
-          return files.size() == 2 && FileSizeOf(temp.Path() + files[0]) > 0 &&
-                 FileSizeOf(temp.Path() + files[1]) > 0;
-        },
-        kRunTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::vector<std::string> files = FilesIn(temp.Path());
+      return files.size() == 2 && FileSizeOf(temp.Path() + files[0]) > 0 &&
+             FileSizeOf(temp.Path() + files[1]) > 0;
+    }));
     program.Signal(signal);
 
     EXPECT_EQ(program.Wait(), 130) << program.StandardOutput() << program.StandardError();
     // A tool killed with its group needs a moment to be gone, though it does nothing more.
-    EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); }, 2000))
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); }))
         << "a tool outlived the program";
     EXPECT_TRUE(FilesIn(temp.Path()).empty()) << "an intermediate file is left";
     EXPECT_TRUE(FilesIn(out.Path()).empty()) << "a partial output is left";

@@ -17,9 +17,6 @@
 
 namespace zandrel::test {
 
-// Real tools on a few seconds of video take well under this even on a busy machine.
-constexpr int kJobTimeoutMs = 180000;
-
 // A job of the real program: the real tools in the program's folder, accepted by the built
 // signatures, over RealMedia clips generated for the test.
 class RealJob {
@@ -49,7 +46,7 @@ class RealJob {
     window.source = source;
     window.format = format;
     driver.Click();
-    ASSERT_TRUE(driver.RunUntilIdle(kJobTimeoutMs)) << "the job did not end";
+    ASSERT_TRUE(driver.RunUntilIdle()) << "the job did not end";
     ASSERT_TRUE(driver.unhandledErrors.empty()) << driver.unhandledErrors.front();
   }
 

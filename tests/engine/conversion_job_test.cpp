@@ -223,7 +223,8 @@ TEST_F(JobFlowTest, AnEndedToolsLastWordsAreParsedInTheTickThatEndsItsStep) {
 }
 
 TEST_F(JobFlowTest, ATickThatReadsARunningToolsTextDoesNotEndTheStep) {
-  Script(kKestrune, "print Input #0\\n\nsleep 400\n" + std::string(kProbeScript));
+  // The probe goes on once the test has seen its first words read.
+  Script(kKestrune, "print Input #0\\n\nawait done\n" + std::string(kProbeScript));
   Script(kQuorvex, "hang\n");
   driver.Click();
   ASSERT_TRUE(WaitUntil([&] {
@@ -231,6 +232,7 @@ TEST_F(JobFlowTest, ATickThatReadsARunningToolsTextDoesNotEndTheStep) {
     return !job.Fields().FProbeLog.empty();
   }));
   EXPECT_EQ(job.Fields().FStep, stProbe) << "the step ended while its tool still ran";
+  sandbox.Open("done");
   ASSERT_TRUE(WaitUntil([&] {
     driver.Tick();
     return job.Fields().FStep == stEncode;

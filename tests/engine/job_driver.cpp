@@ -1,10 +1,9 @@
 #include "job_driver.h"
 
-#include <chrono>
 #include <exception>
-#include <thread>
 
 #include "error_report.h"
+#include "tool_sandbox.h"
 
 namespace zandrel::test {
 
@@ -21,14 +20,14 @@ void JobDriver::Click() { Dispatch(click_); }
 
 void JobDriver::Tick() { Dispatch(tick_); }
 
-bool JobDriver::RunUntilIdle(int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (window_.timerEnabled) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+bool JobDriver::RunUntilIdle(std::source_location where) {
+  return WaitUntil(
+      [&] {
+        if (!window_.timerEnabled) return true;
+        Tick();
+        return false;
+      },
+      where);
 }
 
 }  // namespace zandrel::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ class JobDriver {
 
   void Click();
   void Tick();
-  // Ticks every 5 ms until the timer stops; false when it still runs after the time-out.
-  bool RunUntilIdle(int timeoutMs = 20000);
+  // Ticks every 5 ms until the timer stops, then returns true; with no time limit of its own, as
+  // WaitUntil.
+  bool RunUntilIdle(std::source_location where = std::source_location::current());
 
   std::vector<std::string> unhandledErrors;
 

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
-#include <thread>
 
 #include "job_driver.h"
 #include "job_fixture.h"
@@ -40,18 +39,26 @@ class JobQueueTest : public ::testing::Test {
   }
   // Ticks as the window's timer would until the condition holds.
   bool TickUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+    return WaitUntil([&] {
+      if (condition()) return true;
       driver.Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+      return false;
+    });
   }
   bool Output(const char* name) const { return fs::exists(out.Path() + name); }
   bool CaptionSeen(const std::string& text) const {
     return std::find(window.captionHistory.begin(), window.captionHistory.end(), text) !=
            window.captionHistory.end();
+  }
+  // A caption that is `running` followed by the step's time, elapsed or left ("0:00 elapsed"),
+  // which depends on how fast the machine is.
+  bool CaptionSeenWithStepTime(const std::string& running) const {
+    static const std::regex stepTime(R"( \d+:\d\d (elapsed|left))");
+    return std::any_of(window.captionHistory.begin(), window.captionHistory.end(),
+                       [&](const std::string& caption) {
+                         return caption.starts_with(running) &&
+                                std::regex_match(caption.substr(running.size()), stepTime);
+                       });
   }
 
   ToolSandbox sandbox;
@@ -82,7 +89,7 @@ TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
   EXPECT_EQ(window.boxes[0].text, "Success saving as \"" + out.Path() + "a.mp4\".");
   EXPECT_EQ(window.source, sources[0]);
   EXPECT_TRUE(CaptionSeen("Progress: output \"" + out.Path() + "a.mp4\" ..."));
-  EXPECT_TRUE(CaptionSeen("Progress: output \"" + out.Path() + "a.mp4\" ... 60%, 0:00 elapsed"));
+  EXPECT_TRUE(CaptionSeenWithStepTime("Progress: output \"" + out.Path() + "a.mp4\" ... 60%,"));
   EXPECT_EQ(window.boxes[0].progressCaptionWhileShown,
             "Progress: output \"" + out.Path() + "a.mp4\" ...")
       << "the times of the ended step were left";

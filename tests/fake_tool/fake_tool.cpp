@@ -16,6 +16,8 @@
 //   write ARG BYTES  create or overwrite the file named by ARG with BYTES 'z' bytes
 //   remove ARG       delete the file named by ARG if it exists
 //   hang             sleep until killed
+//   await NAME       wait until a file NAME exists beside the tool (a test opens the gate with
+//                    ToolSandbox::Open when it has seen what it waits for)
 //   exit CODE        exit at once with CODE
 // and the commands of the platform: see fake_tool_posix.cpp and fake_tool_win32.cpp.
 // ARG names an argument: its argv index (0 is the program), "last", or "after:TEXT" for the
@@ -76,6 +78,13 @@ std::pair<std::string_view, std::string_view> SplitPair(std::string_view operand
   return {operand.substr(0, space), operand.substr(space + 1)};
 }
 
+// The file NAME in the tool's own folder.
+std::string GateFile(const Run& run, std::string_view name) {
+  const std::size_t folder_end = run.program.find_last_of("/\\");
+  return run.program.substr(0, folder_end == std::string::npos ? 0 : folder_end + 1) +
+         std::string(name);
+}
+
 void RunCommand(const Run& run, std::string_view command, std::string_view operand) {
   if (command == "print") {
     Write(Stream::kOut, DecodeEscapes(operand));
@@ -93,6 +102,9 @@ void RunCommand(const Run& run, std::string_view command, std::string_view opera
     std::error_code error;
     fs::remove(PathOf(path), error);
     if (error) Fail("cannot remove " + path, kCommandFailedExit);
+  } else if (command == "await") {
+    const std::string gate = GateFile(run, operand);
+    while (!fs::exists(PathOf(gate))) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } else if (command == "hang") {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   } else if (command == "exit") {

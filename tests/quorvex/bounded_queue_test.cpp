@@ -22,31 +22,39 @@ TEST(BoundedQueueTest, HandsOverInOrderAndEndsOnceClosedAndEmpty) {
   EXPECT_EQ(taken, (std::vector<int>{1, 2, 3}));
 }
 
+// Each waiter notes what had happened when it was let go: a waiter let go too soon notes too
+// little, however the threads are scheduled.
 TEST(BoundedQueueTest, AProducerWaitsForRoomAndAConsumerForItems) {
   BoundedQueue<int> queue(2);
   std::atomic<int> pushed = 0;
+  std::atomic<bool> popping = false;
+  std::atomic<bool> thirdWaitedForThePop = false;
   std::jthread producer([&] {
     for (int i = 0; i < 3; ++i) {
       queue.Push(i);
+      if (i == 2) thirdWaitedForThePop = popping.load();
       ++pushed;
     }
   });
-  ASSERT_TRUE(WaitUntil([&] { return pushed == 2; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(pushed, 2) << "a third item went into a queue of two";
+  ASSERT_TRUE(WaitUntil([&] { return pushed >= 2; }));
+  popping = true;
   EXPECT_EQ(queue.Pop(), 0);
   EXPECT_TRUE(WaitUntil([&] { return pushed == 3; }));
+  EXPECT_TRUE(thirdWaitedForThePop) << "a third item went into a queue of two";
 
   BoundedQueue<int> empty(2);
+  std::atomic<bool> pushing = false;
   std::atomic<bool> popped = false;
+  std::atomic<bool> popWaitedForThePush = false;
   std::jthread consumer([&] {
     empty.Pop();
+    popWaitedForThePush = pushing.load();
     popped = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(popped);
+  pushing = true;
   empty.Push(7);
   EXPECT_TRUE(WaitUntil([&] { return popped.load(); }));
+  EXPECT_TRUE(popWaitedForThePush) << "an item was taken from an empty queue";
 }
 
 TEST(BoundedQueueTest, AnAbortReleasesEveryWaiterAndDropsWhatIsQueued) {
@@ -54,21 +62,25 @@ TEST(BoundedQueueTest, AnAbortReleasesEveryWaiterAndDropsWhatIsQueued) {
   ASSERT_TRUE(full.Push(1));
   BoundedQueue<int> empty(1);
   std::atomic<int> released = 0;
+  std::atomic<bool> aborting = false;
+  std::atomic<int> releasedBeforeTheAbort = 0;
   std::atomic<bool> pushResult = true;
   std::atomic<bool> popResult = true;
   std::jthread producer([&] {
     pushResult = full.Push(2);
+    if (!aborting) ++releasedBeforeTheAbort;
     ++released;
   });
   std::jthread consumer([&] {
     popResult = empty.Pop().has_value();
+    if (!aborting) ++releasedBeforeTheAbort;
     ++released;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(released, 0);
+  aborting = true;
   full.Abort();
   empty.Abort();
   EXPECT_TRUE(WaitUntil([&] { return released == 2; }));
+  EXPECT_EQ(releasedBeforeTheAbort, 0);
   EXPECT_FALSE(pushResult);
   EXPECT_FALSE(popResult);
   EXPECT_FALSE(full.Pop().has_value()) << "an aborted queue still handed out an item";

@@ -122,7 +122,7 @@ bool StartInheritingEverything(const std::string& program) {
   }
   const UniqueHandle process(info.hProcess);
   const UniqueHandle thread(info.hThread);
-  return WaitForSingleObject(process.Get(), 20000) == WAIT_OBJECT_0;
+  return WaitForSingleObject(process.Get(), INFINITE) == WAIT_OBJECT_0;
 }
 
 TEST(ChildRunnerStartWin32Test, TheToolInheritsNoOtherHandleOfTheProgram) {

@@ -15,8 +15,6 @@
 namespace zandrel::test {
 namespace {
 
-// Making a clip or converting a few seconds of video takes well under this.
-constexpr int kRunTimeoutMs = 300000;
 // The shell of the host, where Wine's drive Z: is the host's root folder.
 constexpr wchar_t kHostShell[] = L"Z:\\bin\\sh";
 // Runs "$@", its output into "$0.output", then writes its exit status into "$0.status".
@@ -67,9 +65,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv) {
   if (info.hThread != nullptr) CloseHandle(info.hThread);
   if (info.hProcess != nullptr) CloseHandle(info.hProcess);
   const std::string status = files + ".status";
-  if (!WaitUntil([&] { return std::filesystem::exists(PathOf(status)); }, kRunTimeoutMs)) {
-    return run;
-  }
+  WaitUntil([&] { return std::filesystem::exists(PathOf(status)); });
   run.output = ReadWholeFile(files + ".output");
   run.exitCode = std::stoi(ReadWholeFile(status));
   return run;

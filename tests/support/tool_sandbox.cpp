@@ -91,6 +91,8 @@ void ToolSandbox::SetScript(const std::string& tool, const std::string& script, 
   folder_.Write(tool + suffix, script);
 }
 
+void ToolSandbox::Open(const std::string& gate) { folder_.Write(gate, ""); }
+
 int ToolSandbox::CallCount(const std::string& tool) const {
   int count = 0;
   while (fs::is_directory(PathOf(CallFile(ToolPath(tool), count + 1, ".call")))) ++count;

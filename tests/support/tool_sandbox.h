@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class ToolSandbox {
   // The script for the given call number (counted from 1); call 0 sets the script of every call
   // that has none of its own.
   void SetScript(const std::string& tool, const std::string& script, int call = 0);
+  // Opens the gate NAME: a tool waiting in `await NAME` goes on.
+  void Open(const std::string& gate);
   // How often the tool was started; 0 when never.
   int CallCount(const std::string& tool) const;
   // The argv of that call, argv[0] included; empty when that call did not happen.
@@ -70,7 +73,10 @@ std::vector<pid_t> ChildrenOf(pid_t parent);
 std::vector<pid_t> ZombieChildren();
 // The process exists and is not a zombie.
 bool ProcessAlive(pid_t pid);
-// Polls condition every 5 ms until it holds (true) or timeoutMs has passed (false).
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Polls condition every 5 ms until it holds, then returns true. It sets no time limit of its own:
+// how long an event takes depends on the machine's load, and a condition that never holds is a
+// hang, which the test's time limit in ctest ends. A wait that lasts long says where it waits.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::source_location where = std::source_location::current());
 
 }  // namespace zandrel::test

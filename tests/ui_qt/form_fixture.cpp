@@ -5,9 +5,15 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace zandrel::test {
+
+bool EndsWithStepTime(const QString& caption, const QString& running) {
+  static const QRegularExpression stepTime(QStringLiteral("^ \\d+:\\d\\d (elapsed|left)$"));
+  return caption.startsWith(running) && stepTime.match(caption.mid(running.size())).hasMatch();
+}
 
 void Choose(QFileDialog& dialog, const QStringList& paths) {
   dialog.setDirectory(QFileInfo(paths.constFirst()).absolutePath());
@@ -66,7 +72,9 @@ void FormFixture::Reopen() {
   form = std::make_unique<TRMVBForm>(JobSetup{
       sandbox->AppDir(), {sandbox->SampledBytes(kQuorvex), sandbox->SampledBytes(kKestrune)}});
   form->show();
-  if (!QTest::qWaitForWindowExposed(form.get())) qFatal("the window was not shown");
+  if (!QTest::qWaitForWindowExposed(form.get(), kNoTimeLimitMs)) {
+    qFatal("the window was not shown");
+  }
   watcher = std::make_unique<ModalWatcher>(
       [this] { return Control<QProgressBar>("ProgressBar")->value(); });
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <memory>
@@ -18,6 +19,17 @@
 class QFileDialog;
 
 namespace zandrel::test {
+
+// How long the checks below wait for what they wait for: no limit of their own (a day), as
+// WaitUntil; a machine's load decides how long an event takes, and ctest's time limit ends a hang.
+inline constexpr int kNoTimeLimitMs = 24 * 60 * 60 * 1000;
+#define ZANDREL_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, ::zandrel::test::kNoTimeLimitMs)
+#define ZANDREL_TRY_COMPARE(expr, expected) \
+  QTRY_COMPARE_WITH_TIMEOUT(expr, expected, ::zandrel::test::kNoTimeLimitMs)
+
+// The caption ends with `running` followed by the step's time, elapsed or left ("0:03 elapsed",
+// "1:05 left"); which one, and how much, depends on how fast the machine is.
+bool EndsWithStepTime(const QString& caption, const QString& running);
 
 inline constexpr const char* kQuorvex = "quorvex.dll";
 inline constexpr const char* kKestrune = "kestrune.dll";
@@ -67,6 +79,8 @@ class FormFixture {
   QLineEdit* Edit(const char* name) const { return Control<QLineEdit>(name); }
   void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
   bool Idle() const { return Button("EncodeButton")->isEnabled(); }
+  // The job's timer is off: no tick is to come, and with it no verdict.
+  bool Ticking() const { return Control<QTimer>("Timer")->isActive(); }
   QString Q(const std::string& text) const { return QString::fromStdString(text); }
 
   std::unique_ptr<ToolSandbox> sandbox;

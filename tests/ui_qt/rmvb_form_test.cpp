@@ -162,7 +162,7 @@ void RMVBFormTest::noCaptionIsClipped() {
 
 void RMVBFormTest::tabOrderRunsThroughTheFormatsToTheButtons() {
   QApplication::setActiveWindow(form.get());
-  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  QVERIFY(QTest::qWaitForWindowActive(form.get(), kNoTimeLimitMs));
   Button("BrowseButton")->setFocus();
   QTest::keyClick(form.get(), Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("FormatItem0"));
@@ -216,14 +216,15 @@ void RMVBFormTest::convertChecksShowTheirMessagesInOrder() {
 
 void RMVBFormTest::runningJobShowsBusyLooksThenTheVerdict() {
   sandbox->SetScript(kKestrune, kProbeScript);
-  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nsleep 1500\nwrite after:-o 10\n");
+  // The encoder ends once the test has seen the busy window.
+  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nawait done\nwrite after:-o 10\n");
   UrlRecorder urls;
   QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
   Edit("SourceEdit")->setText(QString::fromStdString(source));
   Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
   Click("EncodeButton");
 
-  QTRY_VERIFY(!Idle());
+  ZANDREL_TRY_VERIFY(!Idle());
   for (const char* name : {"OpenButton", "BrowseButton", "EncodeButton", "FormatRadioGroup",
                            "SourceEdit", "OutputEdit"}) {
     QVERIFY2(!Control<QWidget>(name)->isEnabled(), name);
@@ -247,22 +248,23 @@ void RMVBFormTest::runningJobShowsBusyLooksThenTheVerdict() {
   watcher->boxes.clear();
   QVERIFY(form->isVisible());
   QVERIFY(!Idle());
-  QTRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
-  QVERIFY2(form->FullProgressCaption().startsWith(
-               QStringLiteral("Progress: output \"%1\" ... 40%, 0:0").arg(output)),
+  ZANDREL_TRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
+  QVERIFY2(EndsWithStepTime(form->FullProgressCaption(),
+                            QStringLiteral("Progress: output \"%1\" ... 40%,").arg(output)),
            qPrintable(form->FullProgressCaption()));
 
   QTest::mouseClick(Control<QLabel>("WebLabel"), Qt::LeftButton);
   QCOMPARE(urls.opened, QList<QUrl>{QUrl(QStringLiteral("https://zandrel.example/"))});
   QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
-  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+  sandbox->Open("done");
+  ZANDREL_TRY_COMPARE(watcher->boxes.size(), std::size_t{1});
   QCOMPARE(watcher->boxes[0].text, QStringLiteral("Success saving as \"%1\".").arg(output));
   QCOMPARE(watcher->boxes[0].title, QStringLiteral("INFORMATION"));
   QCOMPARE(watcher->boxes[0].icon, QMessageBox::Information);
   QCOMPARE(watcher->boxes[0].progressWhileShown, 100);
   QCOMPARE(watcher->boxes[0].buttons, (QStringList{"OK", "Open Folder"}));
-  QTRY_VERIFY(Idle());
+  ZANDREL_TRY_VERIFY(Idle());
   QCOMPARE(Button("CloseButton")->text(), QStringLiteral("&Exit"));
   QCOMPARE(Control<QProgressBar>("ProgressBar")->value(), 0);
   QCOMPARE(Control<QGroupBox>("ProgressGroupBox")->title(), QStringLiteral("Progress"));
@@ -280,7 +282,7 @@ void RMVBFormTest::failedJobShowsTheFailureVerdict() {
   Control<QRadioButton>("FormatItem9")->setChecked(true);
   Click("EncodeButton");
 
-  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+  ZANDREL_TRY_COMPARE(watcher->boxes.size(), std::size_t{1});
   // The verdict's reason on a second line, and the tools' last lines in the details.
   QCOMPARE(watcher->boxes[0].text,
            QStringLiteral("Can't codec \"%1\".\nThe details show the tools' last messages.")
@@ -292,7 +294,7 @@ void RMVBFormTest::failedJobShowsTheFailureVerdict() {
   QVERIFY2(watcher->boxes[0].details.endsWith(QStringLiteral("nothing written")),
            qPrintable(watcher->boxes[0].details));
   QVERIFY(watcher->boxes[0].details.contains(QStringLiteral("Duration: 00:00:10.00")));
-  QTRY_VERIFY(Idle());
+  ZANDREL_TRY_VERIFY(Idle());
   QVERIFY(std::filesystem::is_empty(temp->Path()));
 }
 
@@ -304,19 +306,20 @@ void RMVBFormTest::errorEscapingAHandlerIsReportedAndTheWindowGoesOn() {
   Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
   Click("EncodeButton");
 
-  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+  ZANDREL_TRY_COMPARE(watcher->boxes.size(), std::size_t{1});
   QCOMPARE(watcher->boxes[0].title, QStringLiteral("Zandrel"));
   QCOMPARE(watcher->boxes[0].icon, QMessageBox::Critical);
   QVERIFY(watcher->boxes[0].text.endsWith(QLatin1Char('.')));
-  QTRY_VERIFY(Idle());
-  QTest::qWait(300);  // later ticks must not report it again
+  ZANDREL_TRY_VERIFY(Idle());
+  QVERIFY(!Ticking());  // no later tick is to report it again
+  QCoreApplication::processEvents();
   QCOMPARE(watcher->boxes.size(), std::size_t{1});
 
   // The loop goes on: the next Convert runs and is judged.
   sandbox->SetScript(kQuorvex, "write after:-o 10\n");
   std::filesystem::remove(out->Path() + "clip.mp4");
   Click("EncodeButton");
-  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{2}, 10000);
+  ZANDREL_TRY_COMPARE(watcher->boxes.size(), std::size_t{2});
   QCOMPARE(watcher->boxes[1].title, QStringLiteral("INFORMATION"));
 }
 
@@ -355,14 +358,15 @@ void RMVBFormTest::droppedFileActsLikeAChosenSource() {
   QCOMPARE(Edit("SourceEdit")->text(), QString::fromStdString(source));
   QCOMPARE(Edit("OutputEdit")->text(), QString::fromStdString(media->Path()));
 
-  // Ignored while a job runs.
-  sandbox->SetScript(kKestrune, "sleep 800\n");
+  // Ignored while a job runs: the probe ends once the test has dropped.
+  sandbox->SetScript(kKestrune, "await done\n");
   Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
   Click("EncodeButton");
-  QTRY_VERIFY(!Idle());
+  ZANDREL_TRY_VERIFY(!Idle());
   Drop(*form, {QString::fromStdString(media->Write("other.rm", "x"))});
   QCOMPARE(Edit("SourceEdit")->text(), QString::fromStdString(source));
-  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+  sandbox->Open("done");
+  ZANDREL_TRY_COMPARE(watcher->boxes.size(), std::size_t{1});
 }
 
 void RMVBFormTest::folderChooserOpensAtTheLastFolderAndReturnsItsChoice() {
@@ -408,11 +412,14 @@ void RMVBFormTest::aLongProgressCaptionLosesTheMiddleOfItsPath() {
   Edit("SourceEdit")->setText(QString::fromStdString(source));
   Edit("OutputEdit")->setText(QString::fromStdString(folder));
   Click("EncodeButton");
-  QTRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
+  ZANDREL_TRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
 
   const QString full = form->FullProgressCaption();
   const QString shown = Control<QGroupBox>("ProgressGroupBox")->title();
-  QVERIFY2(full.contains(QStringLiteral(" ... (step 1) 40%, 0:0")), qPrintable(full));
+  const QString running = QStringLiteral(" ... (step 1) 40%,");
+  QVERIFY2(full.contains(running) &&
+               EndsWithStepTime(full, full.left(full.indexOf(running) + running.size())),
+           qPrintable(full));
   QVERIFY(shown != full);
   QVERIFY(shown.startsWith(QStringLiteral("Progress: output \"/")));
   QVERIFY2(shown.endsWith(full.mid(full.lastIndexOf(QLatin1Char('"')))), qPrintable(shown));

@@ -54,7 +54,7 @@ void StopAndQueueTest::stopAsksAndYesEndsTheJobWithoutAVerdict() {
   sandbox->SetScript(kKestrune, kProbeScript);
   sandbox->SetScript(kQuorvex, "write after:-o 500\nprint Pos: 1.0s 24f ( 40%) \\r\nhang\n");
   Convert(Q(source), 9);  // two steps: an intermediate file
-  QTRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
+  ZANDREL_TRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
   QVERIFY(!std::filesystem::is_empty(temp->Path()));
 
   watcher->answers = {QStringLiteral("No")};
@@ -66,14 +66,15 @@ void StopAndQueueTest::stopAsksAndYesEndsTheJobWithoutAVerdict() {
 
   watcher->answers = {QStringLiteral("Yes")};
   Click("CloseButton");
-  QTRY_VERIFY(Idle());
+  ZANDREL_TRY_VERIFY(Idle());
   QCOMPARE(Control<QGroupBox>("ProgressGroupBox")->title(), QStringLiteral("Progress: stopped"));
   QCOMPARE(Control<QProgressBar>("ProgressBar")->value(), 0);
   QCOMPARE(Button("CloseButton")->text(), QStringLiteral("&Exit"));
   QVERIFY(NoChildLeft());
   QVERIFY(std::filesystem::is_empty(temp->Path()));
   QVERIFY(std::filesystem::is_empty(out->Path()));
-  QTest::qWait(300);
+  QVERIFY(!Ticking());  // no tick is to come with a verdict
+  QCoreApplication::processEvents();
   QCOMPARE(watcher->boxes.size(), std::size_t{2});  // no verdict
 }
 
@@ -81,7 +82,7 @@ void StopAndQueueTest::closingWhileBusyStopsAndClosesOnYes() {
   sandbox->SetScript(kKestrune, kProbeScript);
   sandbox->SetScript(kQuorvex, "write after:-o 500\nhang\n");
   Convert(Q(source), 1);
-  QTRY_VERIFY(!std::filesystem::is_empty(temp->Path()));
+  ZANDREL_TRY_VERIFY(!std::filesystem::is_empty(temp->Path()));
 
   watcher->answers = {QStringLiteral("Yes")};
   QVERIFY(form->close());
@@ -97,26 +98,33 @@ void StopAndQueueTest::severalChosenFilesRunInTurnAndEndWithOneSummary() {
   const QString first = Q(media->Write("a.rm", "x"));
   const QString second = Q(media->Write("b.rmvb", "x"));
   sandbox->SetScript(kKestrune, kProbeScript);
-  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nsleep 300\nwrite after:-o 10\n");
+  // Each encoder ends once the test has seen its file's caption.
+  for (const int call : {1, 2}) {
+    sandbox->SetScript(kQuorvex,
+                       QStringLiteral("print Pos: 1.0s 24f ( 40%) \\r\nawait done%1\nwrite after:-o 10\n")
+                           .arg(call)
+                           .toStdString(),
+                       call);
+  }
   watcher->answerFileDialog = [&](QFileDialog& dialog) { Choose(dialog, {first, second}); };
   Click("OpenButton");
   QCOMPARE(Edit("SourceEdit")->text(), QStringLiteral("\"%1\" \"%2\"").arg(first, second));
   QCOMPARE(Edit("OutputEdit")->text(), Q(media->Path()));
 
-  QStringList captions;
-  QTimer captionReader;
-  connect(&captionReader, &QTimer::timeout, this, [&] {
-    if (captions.isEmpty() || captions.last() != form->FullProgressCaption()) {
-      captions.append(form->FullProgressCaption());
-    }
-  });
-  captionReader.start(5);
   UrlRecorder folders;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &folders, "open");
   watcher->answers = {QStringLiteral("Open Folder")};
   Edit("OutputEdit")->setText(Q(out->Path()));
   Click("EncodeButton");
-  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{1}, 10000);
+  // Each file in turn, with its place in the queue, its step's percentage and time.
+  for (const auto& [call, name] : {std::pair{1, "a.mp4"}, std::pair{2, "b.mp4"}}) {
+    const QString running = QStringLiteral("Progress: File %1 of 2, output \"%2%3\" ... 40%,")
+                                .arg(call)
+                                .arg(Q(out->Path()), QLatin1String(name));
+    ZANDREL_TRY_VERIFY(EndsWithStepTime(form->FullProgressCaption(), running));
+    sandbox->Open("done" + std::to_string(call));
+  }
+  ZANDREL_TRY_COMPARE(watcher->boxes.size(), std::size_t{1});
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
   QCOMPARE(watcher->boxes[0].text, QStringLiteral("2 of 2 files converted."));
@@ -127,13 +135,7 @@ void StopAndQueueTest::severalChosenFilesRunInTurnAndEndWithOneSummary() {
   QCOMPARE(folders.opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
   QVERIFY(std::filesystem::exists(out->Path() + "a.mp4"));
   QVERIFY(std::filesystem::exists(out->Path() + "b.mp4"));
-  const QString secondOutput =
-      QStringLiteral("Progress: File 2 of 2, output \"%1b.mp4\" ...").arg(Q(out->Path()));
-  QVERIFY2(captions.contains(secondOutput + QStringLiteral(" 40%, 0:00 elapsed")),
-           qPrintable(captions.join(QLatin1Char('\n'))));
-  QVERIFY(captions.contains(
-      QStringLiteral("Progress: File 1 of 2, output \"%1a.mp4\" ...").arg(Q(out->Path()))));
-  QTRY_VERIFY(Idle());
+  ZANDREL_TRY_VERIFY(Idle());
 }
 
 void StopAndQueueTest::stopWithSeveralFilesAsksWhetherThisFileOrAll() {
@@ -144,7 +146,7 @@ void StopAndQueueTest::stopWithSeveralFilesAsksWhetherThisFileOrAll() {
   sandbox->SetScript(kQuorvex, "hang\n");
   // Typed in the quoted form, as the Windows file box shows several files.
   Convert(QStringLiteral(" \"%1\" \"%2\"  \"%3\"").arg(a, b, c));
-  QTRY_COMPARE(sandbox->CallCount(kQuorvex), 1);
+  ZANDREL_TRY_COMPARE(sandbox->CallCount(kQuorvex), 1);
 
   watcher->answers = {QStringLiteral("This File")};
   Click("CloseButton");
@@ -156,13 +158,13 @@ void StopAndQueueTest::stopWithSeveralFilesAsksWhetherThisFileOrAll() {
   QVERIFY(watcher->boxes[0].buttons.contains(QStringLiteral("This File")));
   QVERIFY(watcher->boxes[0].buttons.contains(QStringLiteral("All Files")));
   QVERIFY(watcher->boxes[0].buttons.contains(QStringLiteral("Cancel")));
-  QTRY_COMPARE(sandbox->CallCount(kQuorvex), 2);
+  ZANDREL_TRY_COMPARE(sandbox->CallCount(kQuorvex), 2);
   QVERIFY(!Idle());
   QVERIFY(form->FullProgressCaption().startsWith(QStringLiteral("Progress: File 2 of 3, ")));
 
   watcher->answers = {QStringLiteral("All Files")};
   Click("CloseButton");
-  QTRY_COMPARE(watcher->boxes.size(), std::size_t{3});
+  ZANDREL_TRY_COMPARE(watcher->boxes.size(), std::size_t{3});
   QCOMPARE(watcher->boxes[2].text,
            QStringLiteral("0 of 3 files converted.\n\n\"%1\": Stopped.\n\"%2\": "
                           "Stopped.\n\"%3\": Not started.")

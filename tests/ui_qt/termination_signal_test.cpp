@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,16 +66,14 @@ std::string WaitForWindow() {
             RunProgram({ZANDREL_XDOTOOL, "search", "--onlyvisible", "--name", "^Zandrel 1\\.8$"});
         window = run.output.substr(0, run.output.find('\n'));
         return run.exitCode == 0 && !window.empty();
-      },
-      30000);
+      });
   return window;
 }
 
-// The exit status, or nothing when the program has not ended within the time.
-std::optional<int> WaitForEnd(pid_t pid, int timeoutMs) {
+// The exit status, once the program has ended.
+int WaitForEnd(pid_t pid) {
   int status = 0;
-  const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs);
-  if (!ended) return std::nullopt;
+  WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
   return status;
 }
 
@@ -154,16 +151,14 @@ TEST_P(TerminationSignalTest, EndsTheToolsAndDeletesTheJobsFilesBeforeItEnds) {
             0);
 
   // The encoder is writing its file.
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(firstFile); }, 30000))
-      << "the conversion did not start";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(firstFile); })) << "the conversion did not start";
   const std::vector<pid_t> tools = ProcessTree(program);
   ASSERT_FALSE(tools.empty());
   ASSERT_EQ(kill(program, signalNumber), 0);
 
-  const std::optional<int> status = WaitForEnd(program, 20000);
-  ASSERT_TRUE(status) << "the program did not end";
+  const int status = WaitForEnd(program);
   guard.pid = -1;
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber) << *status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
   for (const pid_t tool : tools) EXPECT_FALSE(ProcessAlive(tool)) << "a tool outlived the program";
   EXPECT_FALSE(fs::exists(intermediate)) << "the intermediate file was left";
   EXPECT_TRUE(fs::is_empty(out.Path())) << "the partial output was left";

@@ -35,7 +35,6 @@ using test::TempFolder;
 using test::ToolSandbox;
 using test::WaitUntil;
 
-constexpr UINT kAnswerWithinMs = 10000;
 constexpr int kLongestBoxLine = 60;
 const std::wstring kQuestionTitle = L"Zandrel";
 // The probe's answer for every job.
@@ -102,14 +101,9 @@ std::wstring LongestLine(const std::wstring& text) {
   return longest;
 }
 
-// Sends a message and waits for its answer; fails the test when none comes.
+// Sends a message and waits for its answer, however long a loaded machine takes to give it.
 LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  DWORD_PTR result = 0;
-  EXPECT_NE(
-      SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kAnswerWithinMs, &result),
-      0)
-      << "no answer to message " << message;
-  return static_cast<LRESULT>(result);
+  return SendMessageW(window, message, wParam, lParam);
 }
 
 // The whole text of a control, asked of the control itself: GetWindowText does not ask a window
@@ -198,24 +192,20 @@ class RunningProgram {
     CloseHandle(info.hThread);
     processId_ = info.dwProcessId;
     // Shown once made: a hidden window of that caption is still being laid out.
-    return WaitUntil(
-        [&] {
-          window = FindDialog(L"Zandrel 1.8");
-          return window != nullptr && IsWindowVisible(window);
-        },
-        30000);
+    return WaitUntil([&] {
+      window = FindDialog(L"Zandrel 1.8");
+      return window != nullptr && IsWindowVisible(window);
+    });
   }
 
   HWND FindDialog(const std::wstring& title) const {
     return FindProcessWindow(processId_, L"#32770", title);
   }
-  // Waits for a dialog with that title to show, its controls made; nullptr when none shows
-  // within the time.
-  HWND WaitForDialog(const std::wstring& title, int timeoutMs = 30000) const {
+  // Waits for a dialog with that title to show, its controls made.
+  HWND WaitForDialog(const std::wstring& title) const {
     HWND found = nullptr;
-    WaitUntil([&] { return (found = FindDialog(title)) != nullptr && IsWindowVisible(found); },
-              timeoutMs);
-    return found != nullptr && IsWindowVisible(found) ? found : nullptr;
+    WaitUntil([&] { return (found = FindDialog(title)) != nullptr && IsWindowVisible(found); });
+    return found;
   }
   HWND Control(int id) const { return GetDlgItem(window, id); }
   std::wstring Text(int id) const { return ControlText(Control(id)); }
@@ -327,14 +317,15 @@ TEST_F(WindowSmokeTest, StartsWithEveryControlOfItsStoredLayout) {
   }
 
   Send(window, WM_CLOSE);
-  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }));
   EXPECT_EQ(program.ExitCode(), 0u);
 }
 
 TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
   RunningProgram program;
+  // The encoder goes on once the test has seen the busy window.
   program.sandbox.SetScript(
-      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 5000\nwrite after:-o 1000\n");
+      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nawait done\nwrite after:-o 1000\n");
   TempFolder media;
   const std::string source = media.Write("clip.rmvb", "not really a video");
   ASSERT_TRUE(program.Start());
@@ -362,6 +353,7 @@ TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
   EXPECT_FALSE(program.Ended());
   EXPECT_FALSE(program.Idle()) << "the job ended too soon";
 
+  program.sandbox.Open("done");
   const HWND verdict = program.WaitForDialog(L"INFORMATION");
   ASSERT_NE(verdict, nullptr);
   EXPECT_EQ(WithoutLineBreaks(WindowText(GetDlgItem(verdict, IDC_MESSAGE_TEXT))),
@@ -374,7 +366,7 @@ TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
 
   EXPECT_EQ(Send(window, WM_QUERYENDSESSION), TRUE);
   PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }));
   EXPECT_EQ(program.ExitCode(), 0u);
   EXPECT_EQ(program.FindDialog(kQuestionTitle), nullptr);
   EXPECT_EQ(fs::file_size(PathOf(media.Path() + "clip.mp4")), 1000u);
@@ -415,8 +407,9 @@ TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
   EXPECT_EQ(Send(program.Control(IDC_PROGRESS_BAR), PBM_GETPOS), 0);
   EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(toolChild); }));
   EXPECT_FALSE(fs::exists(PathOf(media.Path() + "clip.mp4")));
-  // No verdict follows a stop.
-  EXPECT_EQ(program.WaitForDialog(L"ERROR", 1000), nullptr);
+  // No verdict follows a stop: none shows once the window has handled what came before.
+  Send(program.window, WM_NULL);
+  EXPECT_EQ(program.FindDialog(L"ERROR"), nullptr);
   EXPECT_EQ(program.FindDialog(L"INFORMATION"), nullptr);
   EXPECT_FALSE(program.Ended());
 }
@@ -463,7 +456,7 @@ TEST_F(WindowSmokeTest, QuitsWithoutLeavingFilesWhenToldOrWhenTheSessionEnds) {
     ASSERT_TRUE(WaitUntil([&] { return !tempIsEmpty(); }));
 
     way.close(program);
-    ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }));
     EXPECT_EQ(program.ExitCode(), 0u);
     EXPECT_FALSE(ProcessAlive(toolChild));
     EXPECT_TRUE(tempIsEmpty());
@@ -474,7 +467,7 @@ TEST_F(WindowSmokeTest, QuitsWithoutLeavingFilesWhenToldOrWhenTheSessionEnds) {
 TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
   RunningProgram program;
   program.sandbox.SetScript("quorvex.dll",
-                            "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 2500\n"
+                            "print Pos: 5.0s 120f ( 50%) 24fps\\r\nawait done\n"
                             "eprint [mp4 @ 0x1] Error writing trailer: No space left on device\\n\n"
                             "exit 1\n");
   TempFolder media;
@@ -497,6 +490,7 @@ TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
   EXPECT_EQ(caption.rfind(L"Progress: output \"", 0), 0u) << caption;
   EXPECT_NE(caption.find(L"..."), std::wstring::npos) << caption;
   EXPECT_NE(caption.find(L"two-psp.mp4\" ... (step 1)"), std::wstring::npos) << caption;
+  program.sandbox.Open("done");
 
   // The failure box: the verdict with its reason, every line short, the tools' lines behind
   // Details.
@@ -535,15 +529,23 @@ TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
   };
 
   RunningProgram program;
-  program.sandbox.SetScript(
-      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nsleep 1500\nwrite after:-o 1000\n");
+  // Each encoder ends once the test has seen its file's caption.
+  for (const int call : {1, 2}) {
+    program.sandbox.SetScript("quorvex.dll",
+                              "print Pos: 5.0s 120f ( 50%) 24fps\\r\nawait done" +
+                                  std::to_string(call) + "\nwrite after:-o 1000\n",
+                              call);
+  }
   ASSERT_TRUE(program.Start());
   program.SetText(IDC_SOURCE_EDIT, quotedList({first, second}));
   program.SetText(IDC_OUTPUT_EDIT, media.Path());
   ASSERT_TRUE(program.Convert());
   EXPECT_TRUE(captionHas(program, L"Progress: File 1 of 2, output \""));
-  EXPECT_TRUE(captionHas(program, L"50%, 0:0"));
+  // The step's percentage and its time ("0:02 elapsed", later "0:05 left").
+  EXPECT_TRUE(captionHas(program, L" 50%, "));
+  program.sandbox.Open("done1");
   EXPECT_TRUE(captionHas(program, L"Progress: File 2 of 2, output \""));
+  program.sandbox.Open("done2");
   // One box sums up; the files' own verdicts are not shown.
   HWND summary = program.WaitForDialog(L"INFORMATION");
   ASSERT_NE(summary, nullptr);
@@ -639,7 +641,7 @@ TEST_F(WindowSmokeTest, KeepsItsChoicesAcrossRunsAndTakesFilesFromItsCommandLine
     program.SetText(IDC_OUTPUT_EDIT, media.Path());
     Send(program.Control(IDC_FORMAT_FIRST + 9), BM_CLICK);
     PostMessageW(program.window, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }));
   }
   RunningProgram program;
   ASSERT_TRUE(program.Start({source}));
@@ -648,7 +650,7 @@ TEST_F(WindowSmokeTest, KeepsItsChoicesAcrossRunsAndTakesFilesFromItsCommandLine
   EXPECT_EQ(Send(program.Control(IDC_FORMAT_FIRST + 9), BM_GETCHECK), BST_CHECKED);
   EXPECT_EQ(Send(program.Control(IDC_FORMAT_FIRST), BM_GETCHECK), BST_UNCHECKED);
   PostMessageW(program.window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }));
   // The folder of the source the command line named is where Open starts next time.
   EXPECT_EQ(choices_.Value(L"SourceFolder"), WideFromUtf8(media.Path()));
 }
@@ -666,20 +668,18 @@ TEST_F(WindowSmokeTest, ConvertsARealClipWithTheBuiltToolsAndFfmpeg) {
   program.Click(IDC_ENCODE_BUTTON);
 
   HWND verdict = nullptr;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        verdict = program.FindDialog(L"INFORMATION");
-        if (verdict == nullptr) verdict = program.FindDialog(L"ERROR");
-        return verdict != nullptr && IsWindowVisible(verdict);
-      },
-      120000));
+  ASSERT_TRUE(WaitUntil([&] {
+    verdict = program.FindDialog(L"INFORMATION");
+    if (verdict == nullptr) verdict = program.FindDialog(L"ERROR");
+    return verdict != nullptr && IsWindowVisible(verdict);
+  }));
   const std::string output = media.Path() + "clip.mov";
   EXPECT_EQ(WithoutLineBreaks(WindowText(GetDlgItem(verdict, IDC_MESSAGE_TEXT))),
             L"Success saving as \"" + WideFromUtf8(output) + L"\".");
   RunningProgram::Press(verdict, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
   PostMessageW(program.window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }));
 
   const test::ProbedMedia probed = test::ProbeMedia(output);
   EXPECT_EQ(probed.container, "mov,mp4,m4a,3gp,3g2,mj2 qt  ");

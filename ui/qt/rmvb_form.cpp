@@ -114,6 +114,7 @@ TRMVBForm::TRMVBForm(const JobSetup& setup, QWidget* parent)
   }
 
   Timer = new QTimer(this);
+  Timer->setObjectName(QStringLiteral("Timer"));
   Timer->setInterval(kTimerIntervalMs);
   OpenDialog = new QFileDialog(this);
   OpenDialog->setFileMode(QFileDialog::ExistingFiles);
