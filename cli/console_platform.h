@@ -19,7 +19,12 @@ std::size_t ConsoleColumns(std::FILE* stream);
 
 // Ctrl-C, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and the console's or the session's
 // end) ask the program to stop; on POSIX a second one ends it at once.
+// A closed pipe (SIGPIPE) does not end the program either: see OutputClosed.
 void CatchStopSignals();
 bool StopRequested();
+// The jobs have been stopped and their files deleted: a console that closes may end the program.
+void StopsFinished();
+// The reader of the standard output or the standard error has gone, as "head -1" does.
+bool OutputClosed();
 
 }  // namespace zandrel

@@ -1,6 +1,9 @@
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -48,8 +51,20 @@ void CatchStopSignals() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);  // the terminal closed
+  // A reader that goes away must not end the program in the middle of stopping its tools.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 bool StopRequested() { return stopSignal != 0; }
+
+void StopsFinished() {}
+
+bool OutputClosed() {
+  // A pipe whose reading end is closed reports an error to poll without being written to.
+  std::array<pollfd, 2> streams{{{STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}}};
+  if (poll(streams.data(), streams.size(), 0) <= 0) return false;
+  return std::any_of(streams.begin(), streams.end(),
+                     [](const pollfd& stream) { return (stream.revents & POLLERR) != 0; });
+}
 
 }  // namespace zandrel

@@ -12,8 +12,10 @@ namespace zandrel {
 namespace {
 
 std::atomic<bool> stopAsked{false};
+// Set once the main thread has stopped its jobs and deleted their files.
+const HANDLE stopsFinished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
-// What the main thread may take to stop its jobs once the console goes: the system ends the
+// The longest the handler waits for the main thread once the console goes: the system ends the
 // program when this handler returns, and at the latest after 5 seconds.
 constexpr DWORD kCloseCleanUpMs = 4500;
 
@@ -27,9 +29,9 @@ BOOL WINAPI NoteStopEvent(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       // The console window closes or the session ends: the program ends with this handler's
-      // return, so it waits here while the main thread stops the jobs and exits.
+      // return, so it waits here until the main thread has stopped every job.
       stopAsked = true;
-      Sleep(kCloseCleanUpMs);
+      WaitForSingleObject(stopsFinished, kCloseCleanUpMs);
       return TRUE;
     default:
       return FALSE;
@@ -76,5 +78,10 @@ std::size_t ConsoleColumns(std::FILE* stream) {
 void CatchStopSignals() { SetConsoleCtrlHandler(NoteStopEvent, TRUE); }
 
 bool StopRequested() { return stopAsked; }
+
+void StopsFinished() { SetEvent(stopsFinished); }
+
+// A closed pipe shows when a write to it fails, which the report's streams tell.
+bool OutputClosed() { return false; }
 
 }  // namespace zandrel

@@ -1,5 +1,7 @@
 #include "console_report.h"
 
+#include <utility>
+
 #include "json_lines.h"
 #include "progress_clock.h"
 #include "progress_lines.h"
@@ -37,7 +39,9 @@ void ConsoleReport::FileStarted(const FileProgress& file) {
 }
 
 void ConsoleReport::FileEnded(const FileResult& result) {
-  if (result.status == FileStatus::kFailed) failed_.push_back(result);
+  if (result.status == FileStatus::kFailed || result.status == FileStatus::kPartial) {
+    failed_.push_back(result);
+  }
   std::string text = EndedFileLine(result);
   const std::vector<std::string>& tools = result.toolOutput;
   const std::size_t first = tools.size() > kToolLinesShown ? tools.size() - kToolLinesShown : 0;
@@ -66,15 +70,21 @@ void ConsoleReport::Summary(const BatchCounts& counts) {
   EraseRunningLines();
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_);
   std::ostream& out = text_.stream;
-  out << counts.converted << " converted, " << counts.failed << " failed";
+  out << counts.converted << " converted, ";
+  if (counts.partial > 0) out << counts.partial << " partly converted, ";
+  out << counts.failed << " failed";
   if (counts.stopped > 0) out << ", " << counts.stopped << " stopped";
   if (const int waiting = counts.total - counts.Ended(); waiting > 0) {
     out << ", " << waiting << " not started";
   }
   out << " of " << counts.total << " files in " << ClockText(elapsed) << ".\n";
-  if (!failed_.empty()) out << "Failed:\n";
-  for (const FileResult& result : failed_) {
-    out << "  " << Quoted(result.source) << ": " << result.reason << '\n';
+  for (const FileStatus status : {FileStatus::kFailed, FileStatus::kPartial}) {
+    const char* heading = status == FileStatus::kFailed ? "Failed:\n" : "Partly converted:\n";
+    for (const FileResult& result : failed_) {
+      if (result.status != status) continue;
+      out << std::exchange(heading, "") << "  " << Quoted(result.source) << ": " << result.reason
+          << '\n';
+    }
   }
   out << std::flush;
 }

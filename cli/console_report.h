@@ -31,7 +31,7 @@ class ConsoleReport : public BatchObserver {
   void Running(const std::vector<FileProgress>& files, const BatchCounts& counts) override;
   // A line of its own, such as a note on the input, above the running lines.
   void Note(const std::string& text);
-  // The end: how many files ended how, and why each failed one failed.
+  // The end: how many files ended how, and why each failed or partly converted one did.
   void Summary(const BatchCounts& counts);
 
  private:
@@ -43,7 +43,7 @@ class ConsoleReport : public BatchObserver {
   const Clock::time_point start_;
   Clock::time_point lastDrawn_{};
   std::size_t linesDrawn_ = 0;
-  std::vector<FileResult> failed_;
+  std::vector<FileResult> failed_;  // and the partly converted ones
 };
 
 }  // namespace zandrel

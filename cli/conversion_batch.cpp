@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "path_rules.h"
+#include "tool_cores.h"
 
 namespace zandrel {
 namespace {
@@ -23,6 +24,12 @@ std::string SourceFolder(const std::string& source) {
   return std::string(".") + kPathDelimiter;
 }
 
+int ToolCoresShare(int cores, int jobs, std::size_t files) {
+  const auto atOnce =
+      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), files));
+  return std::max(1, cores / std::max(atOnce, 1));
+}
+
 ConversionBatch::ConversionBatch(const std::vector<std::string>& sources, BatchSettings settings,
                                  BatchObserver& observer)
     : settings_(std::move(settings)), observer_(observer) {
@@ -37,6 +44,7 @@ ConversionBatch::ConversionBatch(const std::vector<std::string>& sources, BatchS
 ConversionBatch::~ConversionBatch() = default;
 
 BatchCounts ConversionBatch::Run(const std::function<bool()>& stopRequested) {
+  AllowToolCores(ToolCoresShare(CoresAllowed(), settings_.jobs, pending_.size()));
   while (!pending_.empty() || !running_.empty()) {
     if (stopRequested()) {
       StopRunning();
@@ -104,6 +112,9 @@ void ConversionBatch::End(const FileConversion& conversion) {
   switch (result.status) {
     case FileStatus::kConverted:
       ++counts_.converted;
+      break;
+    case FileStatus::kPartial:
+      ++counts_.partial;
       break;
     case FileStatus::kFailed:
       ++counts_.failed;

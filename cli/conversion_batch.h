@@ -22,9 +22,10 @@ struct BatchSettings {
 struct BatchCounts {
   int total = 0;
   int converted = 0;
+  int partial = 0;
   int failed = 0;
   int stopped = 0;
-  int Ended() const { return converted + failed + stopped; }
+  int Ended() const { return converted + partial + failed + stopped; }
 };
 
 // What a batch tells as it goes. Every call comes from the batch's loop.
@@ -40,8 +41,13 @@ class BatchObserver {
 // The folder a source's output goes to when no folder is given: the source's own.
 std::string SourceFolder(const std::string& source);
 
+// The cores that each tool of a batch may keep busy: an even share of the cores given to the
+// batch among the files it converts at once, at least one; all of them for a lone file.
+int ToolCoresShare(int cores, int jobs, std::size_t files);
+
 // Converts many files on one loop, up to `jobs` at once, each its own engine job and tool, and
-// ticks every running job on its own 100 ms timer. Files whose names could meet (NameClaims)
+// ticks every running job on its own 100 ms timer. The tools keep to their ToolCoresShare of
+// the cores that the batch may use, so that with more files at once than cores none spreads. Files whose names could meet (NameClaims)
 // never run at the same time; otherwise files start in the order given.
 class ConversionBatch {
  public:

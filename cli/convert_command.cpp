@@ -31,11 +31,18 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEn
   settings.signatures = env.signatures;
   ConversionBatch batch(sources.files, settings, report);
   bool stopped = false;
-  const BatchCounts counts = batch.Run([&] { return stopped = stopped || env.stopRequested(); });
+  bool outputClosed = false;
+  const BatchCounts counts = batch.Run([&] {
+    outputClosed = outputClosed || env.outputClosed() || !env.out.stream || !env.err.stream;
+    return stopped = stopped || outputClosed || env.stopRequested();
+  });
   report.Summary(counts);
+  outputClosed = outputClosed || !env.out.stream || !env.err.stream;
 
-  if (stopped) return kExitStopped;
-  return counts.failed > 0 ? kExitSomeFailed : kExitConverted;
+  // A closed output that interrupted no file has only cut the report short.
+  if (stopped && (counts.stopped > 0 || !outputClosed)) return kExitStopped;
+  if (outputClosed || counts.failed > 0 || counts.partial > 0) return kExitSomeFailed;
+  return kExitConverted;
 }
 
 }  // namespace zandrel

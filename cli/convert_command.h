@@ -17,12 +17,16 @@ struct CommandEnvironment {
   ReportStream err;
   int defaultJobs = 1;
   std::function<bool()> stopRequested;
+  // A stream the report writes to has been closed by its reader (a pipe into "head -1").
+  std::function<bool()> outputClosed = [] { return false; };
 };
 
 // zandrel-convert: converts the files and folders that the arguments (the program's name left
-// out) name, and returns the exit status: 0 when every file was converted, 1 when any failed,
-// 2 for a usage error, 130 when stopped. The report goes to the standard output, or with --json
-// to the standard error while the JSON lines take the standard output.
+// out) name, and returns the exit status: 0 when every file was converted, 1 when any failed or
+// was converted only partly, 2 for a usage error, 130 when stopped. The report goes to the
+// standard output, or with --json to the standard error while the JSON lines take the standard
+// output. A report stream that its reader closes stops the files as a stop request does; the
+// status is then 130, or 1 when no file was running.
 int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEnvironment& env);
 
 }  // namespace zandrel

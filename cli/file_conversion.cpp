@@ -80,8 +80,9 @@ FileResult FileConversion::Result() const {
   } else if (!unhandledError_.empty()) {
     result.reason = unhandledError_;
   } else if (verdict && verdict->succeeded) {
-    result.status = FileStatus::kConverted;
+    result.status = verdict->note.empty() ? FileStatus::kConverted : FileStatus::kPartial;
     result.output = verdict->output;
+    result.reason = verdict->note;
   } else if (verdict) {
     result.reason = verdict->reason;
     result.toolOutput = verdict->toolOutputTail;

@@ -11,14 +11,16 @@
 
 namespace zandrel {
 
-enum class FileStatus { kConverted, kFailed, kStopped };
+// kPartial: converted, but the source ends early, so the output holds only what could be read.
+enum class FileStatus { kConverted, kPartial, kFailed, kStopped };
 
 // How one file's conversion ended.
 struct FileResult {
   std::string source;
-  std::string output;  // the converted file; empty unless converted
+  std::string output;  // the converted file; empty unless converted (partly or wholly)
   FileStatus status = FileStatus::kFailed;
-  std::string reason;  // why it was not converted, in plain words; empty when converted
+  // Why it was not converted, or was converted only partly, in plain words; empty when converted.
+  std::string reason;
   double seconds = 0;  // from its start to its end
   std::vector<std::string> toolOutput;  // the tools' last lines, oldest first
 };

@@ -13,6 +13,8 @@ const char* StatusName(FileStatus status) {
   switch (status) {
     case FileStatus::kConverted:
       return "converted";
+    case FileStatus::kPartial:
+      return "partial";
     case FileStatus::kFailed:
       return "failed";
     case FileStatus::kStopped:
@@ -23,9 +25,10 @@ const char* StatusName(FileStatus status) {
 
 std::string JsonLine(const FileResult& result, int format) {
   const bool converted = result.status == FileStatus::kConverted;
+  const bool kept = converted || result.status == FileStatus::kPartial;
   const Json line = {
       {"source", result.source},
-      {"output", converted ? Json(result.output) : Json(nullptr)},
+      {"output", kept ? Json(result.output) : Json(nullptr)},
       {"format", kFormatShortNames.at(static_cast<std::size_t>(format))},
       {"status", StatusName(result.status)},
       {"reason", converted ? Json(nullptr) : Json(result.reason)},

@@ -6,11 +6,12 @@
 
 namespace zandrel {
 
-// The text of a status as the report gives it: "converted", "failed" or "stopped".
+// The text of a status as the report gives it: "converted", "partial", "failed" or "stopped".
 const char* StatusName(FileStatus status);
 
 // One line of JSON for an ended file, without the line break: source, output (null unless
-// converted), format (its short name), status, reason (null when converted) and seconds. Bytes
+// converted or partial), format (its short name), status, reason (null when converted) and
+// seconds. Bytes
 // that are not UTF-8, which a POSIX file name may hold, become U+FFFD.
 std::string JsonLine(const FileResult& result, int format);
 

@@ -1,9 +1,8 @@
-#include <algorithm>
 #include <iostream>
-#include <thread>
 
 #include "console_platform.h"
 #include "convert_command.h"
+#include "tool_cores.h"
 
 int main(int argc, char** argv) {
   zandrel::CatchStopSignals();
@@ -12,7 +11,10 @@ int main(int argc, char** argv) {
       zandrel::BuiltToolSignatures(),
       {std::cout, zandrel::PrepareLiveConsole(stdout), zandrel::ConsoleColumns(stdout)},
       {std::cerr, zandrel::PrepareLiveConsole(stderr), zandrel::ConsoleColumns(stderr)},
-      static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
-      zandrel::StopRequested};
-  return zandrel::RunConvertCommand(zandrel::CommandArguments(argc, argv), env);
+      zandrel::MachineCores(),
+      zandrel::StopRequested,
+      zandrel::OutputClosed};
+  const int status = zandrel::RunConvertCommand(zandrel::CommandArguments(argc, argv), env);
+  zandrel::StopsFinished();
+  return status;
 }

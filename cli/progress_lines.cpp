@@ -70,6 +70,7 @@ std::string OverallLine(const std::vector<FileProgress>& running, const BatchCou
   std::string line = ProgressBar(percent, kBarInside) + " " + Percentage(percent) + "  " +
                      std::to_string(counts.Ended()) + " of " + std::to_string(counts.total) +
                      " files ended";
+  if (counts.partial > 0) line += ", " + std::to_string(counts.partial) + " partial";
   if (counts.failed > 0) line += ", " + std::to_string(counts.failed) + " failed";
   return line + ", " + ClockText(elapsed) + " in all";
 }
@@ -79,6 +80,9 @@ std::string EndedFileLine(const FileResult& result) {
     case FileStatus::kConverted:
       return "Converted " + Quoted(result.source) + " to " + Quoted(result.output) + " in " +
              Seconds(result.seconds) + ".";
+    case FileStatus::kPartial:
+      return "Converted " + Quoted(result.source) + " to " + Quoted(result.output) + " in " +
+             Seconds(result.seconds) + ", partly: " + result.reason;
     case FileStatus::kFailed:
       return "Failed " + Quoted(result.source) + ": " + result.reason;
     case FileStatus::kStopped:

@@ -69,15 +69,22 @@ std::string ToolArgumentPath(const std::string& path) {
   return path;
 }
 
+ToolCommand ProbeCommand(const std::string& path, const std::string& appDir) {
+  ToolCommand command;
+  command.AddPath(appDir + kTranscoderFileName);
+  command.AddOptions(" -i ");
+  command.AddPath(ToolArgumentPath(path));
+  return command;
+}
+
 ToolCommand BuildStepCommand(JobFields& job, int formatIndex, const std::string& appDir) {
   const bool twoStep = IsTwoStepFormat(formatIndex);
   ToolCommand command;
   switch (job.FStep) {
     case stProbe:
-      command.AddPath(appDir + kTranscoderFileName);
-      command.AddOptions(" -i ");
-      command.AddPath(ToolArgumentPath(job.FSourceFile));
-      break;
+      return ProbeCommand(job.FSourceFile, appDir);
+    case stVerify:
+      return ProbeCommand(job.FOutputFile, appDir);
     case stEncode:
       command.AddPath(appDir + kEncoderFileName);
       command.AddOptions(" ");

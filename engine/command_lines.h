@@ -18,6 +18,9 @@ inline constexpr const char* kDefaultMpeg1Bitrate = "800";
 // no tool takes it for an option.
 std::string ToolArgumentPath(const std::string& path);
 
+// The probe's command for a file: the transcoder reports on it and ends.
+ToolCommand ProbeCommand(const std::string& path, const std::string& appDir);
+
 // The command of the job's current step for the format. Stores a default bitrate in
 // job.FBitrate when the line needs one and the probe found none.
 ToolCommand BuildStepCommand(JobFields& job, int formatIndex, const std::string& appDir);

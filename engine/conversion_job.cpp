@@ -1,5 +1,7 @@
 #include "conversion_job.h"
 
+#include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 #include "command_lines.h"
@@ -7,6 +9,9 @@
 #include "file_system.h"
 #include "format_table.h"
 #include "input_checks.h"
+#include "media_report.h"
+#include "output_check.h"
+#include "reserved_names.h"
 #include "text_readings.h"
 #include "tool_output_parser.h"
 #include "verdict_texts.h"
@@ -41,14 +46,29 @@ void ConversionJob::ShowError(const std::string& message) {
   window_.MessageBox(message, kErrorCaption, MessageIcon::kError);
 }
 
-std::string ConversionJob::GetOutputFileName() {
+std::string ConversionJob::ReserveOutputFile() {
   const int index = window_.SelectedFormatIndex();
   if (!IsValidFormatIndex(index)) {
     window_.ShowMessage("Please select one output video format.");
     return {};
   }
-  return zandrel::GetOutputFileName(window_.SourceText(), window_.OutputText(),
-                                    std::string(kOutputFormats[index].suffix));
+  // A name is taken when anything is there, or another process created it first. A folder that
+  // cannot be written to takes the first free name, and its tool then says why it cannot write.
+  const ExistenceTest taken = [](const std::string& path) {
+    return CreateNewFile(path) == NewFile::kTaken;
+  };
+  return GetOutputFileName(window_.SourceText(), window_.OutputText(),
+                           std::string(kOutputFormats[index].suffix), taken);
+}
+
+std::string ConversionJob::MakePrivateTempFile() {
+  const std::string tempDir = GetTempDir();
+  privateFolder_ = CreatePrivateFolder(tempDir);
+  if (privateFolder_.empty()) {
+    throw std::runtime_error("Can't create temp file \"" + tempDir + "zandrel-{UniqueID}\".");
+  }
+  return MakeTempFileName(privateFolder_ +
+                          ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
 }
 
 void ConversionJob::EncodeButtonClick() {
@@ -62,35 +82,53 @@ void ConversionJob::EncodeButtonClick() {
   }
 
   job_.FSourceFile = source;
-  job_.FOutputFile = GetOutputFileName();
+  job_.FOutputFile = ReserveOutputFile();
   job_.FTempFile.clear();
   job_.FStep = stProbe;
   job_.FBitrate.clear();
   job_.FDuration = 0;
   job_.FProbeLog.clear();
   toolOutput_.Reset(job_.FSourceFile);
-  if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
-    job_.FTempFile = MakeTempFileName(ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
-  }
+  converted_.Reset();
+  readFromSource_.reset();
+  lastStepConverted_.reset();
+  sourceReport_.clear();
+  outputReport_.clear();
   if (job_.FOutputFile.empty()) return;
+  if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
+    try {
+      job_.FTempFile = MakePrivateTempFile();
+    } catch (...) {
+      DeleteFileQuietly(std::exchange(job_.FOutputFile, {}));
+      throw;
+    }
+  }
 
   window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
   StartStep();
+  if (!running_) {  // nothing started: the names the job took are free again
+    DeleteTempFiles();
+    DeleteFileQuietly(job_.FOutputFile);
+  }
 }
 
 void ConversionJob::StartStep() {
   window_.ProcessMessages();
-  if (job_.FSourceFile.empty() || !FileExists(job_.FSourceFile) || job_.FOutputFile.empty()) {
+  // The check of the output needs no source, and goes on under the last step's caption.
+  const bool verifying = job_.FStep == stVerify;
+  if (job_.FOutputFile.empty() ||
+      (!verifying && (job_.FSourceFile.empty() || !FileExists(job_.FSourceFile)))) {
     return;
   }
 
   const int format = window_.SelectedFormatIndex();
   const ToolCommand command = BuildStepCommand(job_, format, FAppDir);
-  if (job_.FStep > stProbe && IsTwoStepFormat(format)) {
+  if (!verifying && job_.FStep > stProbe && IsTwoStepFormat(format)) {
     window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ... (step " +
                                std::to_string(job_.FStep - 1) + ")");
   }
-  window_.SetProgressPosition(0);
+  window_.SetProgressPosition(verifying ? window_.ProgressMax() : 0);
+  converted_.Reset();
   if (runner_.ChildStillActive()) runner_.TerminateChild();
   if (window_.EncodeButtonEnabled()) {
     window_.SetControlsEnabled(false);
@@ -99,7 +137,7 @@ void ConversionJob::StartStep() {
 
   if (runner_.StartChild(command)) {
     running_ = true;
-    window_.StepStarted();
+    if (!verifying) window_.StepStarted();
     window_.SetTimerEnabled(true);
     return;
   }
@@ -129,7 +167,7 @@ void ConversionJob::Tick() {
   const bool ended = runner_.ChildHasEnded();
   const std::string chunk = runner_.ReadChildOutput();
   if (!chunk.empty()) {
-    toolOutput_.Add(chunk);
+    KeepStepOutput(chunk);
     if (window_.EncodeButtonEnabled()) {
       window_.SetControlsEnabled(false);
       window_.ProcessMessages();
@@ -141,6 +179,13 @@ void ConversionJob::Tick() {
   if (ended && !runner_.ChildOutputWaiting()) EndStep();
 }
 
+void ConversionJob::KeepStepOutput(const std::string& chunk) {
+  toolOutput_.Add(chunk);
+  converted_.Add(chunk);
+  if (job_.FStep == stProbe) sourceReport_ += chunk;
+  if (job_.FStep == stVerify) outputReport_ += chunk;
+}
+
 void ConversionJob::EndStep() {
   if (job_.FStep == stProbe) {
     runner_.TerminateChild();
@@ -148,10 +193,13 @@ void ConversionJob::EndStep() {
     StartStep();
     return;
   }
+  if (job_.FStep == stVerify) return EndVerify();
   // A step's files count only when its tool ended by itself with status 0: a tool that failed,
   // crashed or was killed may leave a cut-off file that looks like a result.
   const std::optional<int> exitStatus = runner_.ChildExitStatus();
   const bool succeeded = exitStatus == 0;
+  lastStepConverted_ = converted_.Seconds();
+  if (job_.FStep == stEncode) readFromSource_ = lastStepConverted_;
   if (IsTwoStepFormat(window_.SelectedFormatIndex()) && job_.FStep == stEncode) {
     if (!succeeded || IsEmptyFile(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
     if (FileExists(job_.FTempFile)) {
@@ -162,41 +210,76 @@ void ConversionJob::EndStep() {
     }
   }
 
+  const bool made = succeeded && FileExists(job_.FOutputFile) && !IsEmptyFile(job_.FOutputFile);
+  if (made && !window_.EncodeButtonEnabled()) return StartVerify();
+
   EndJob();
   runner_.TerminateChild();
-  if (window_.EncodeButtonEnabled()) {  // a failed start already showed idle looks
-    if (!succeeded && FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
-    return;
-  }
+  // The job created the output's name, so whatever a failed step left there is its own.
+  if (FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
+  if (window_.EncodeButtonEnabled()) return;  // a failed start already showed idle looks
   if (job_.FOutputFile.empty()) {
     window_.SetControlsEnabled(true);
     return;
   }
-  ShowVerdict(succeeded, exitStatus);
+  ShowVerdict(Failure(ToolStoppedUnexpectedly(exitStatus)
+                          ? FailureCause::kToolStopped
+                          : toolOutput_.Cause().value_or(FailureCause::kUnknown)));
+}
+
+void ConversionJob::StartVerify() {
+  runner_.TerminateChild();
+  job_.FStep = stVerify;
+  StartStep();
+}
+
+void ConversionJob::EndVerify() {
+  EndJob();
+  runner_.TerminateChild();
+  const MediaReport source = ReadMediaReport(sourceReport_);
+  const OutputPromise promise =
+      PromiseOf(window_.SelectedFormatIndex(), source,
+                lastStepConverted_ ? lastStepConverted_ : source.seconds);
+  const bool complete = OutputIsComplete(ReadMediaReport(outputReport_), promise);
+  if (!complete) DeleteFileQuietly(job_.FOutputFile);
+  if (window_.EncodeButtonEnabled()) return;  // the probe did not start: nothing was checked
+  if (!complete) return ShowVerdict(Failure(FailureCause::kIncompleteOutput));
+  JobOutcome outcome;
+  outcome.source = job_.FSourceFile;
+  outcome.output = job_.FOutputFile;
+  outcome.succeeded = true;
+  outcome.note = SourceEndsEarlyNote(source.seconds, readFromSource_).value_or("");
+  outcome.toolOutputTail = toolOutput_.Lines();
+  ShowVerdict(std::move(outcome));
+}
+
+JobOutcome ConversionJob::Failure(FailureCause cause) const {
+  JobOutcome outcome;
+  outcome.source = job_.FSourceFile;
+  outcome.output = job_.FOutputFile;
+  outcome.reason = CauseText(cause);
+  outcome.toolOutputTail = toolOutput_.Lines();
+  return outcome;
 }
 
 void ConversionJob::EndJob() {
-  if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
-  // The name is free again and another job may take it.
-  job_.FTempFile.clear();
+  DeleteTempFiles();
   running_ = false;
   window_.SetTimerEnabled(false);
 }
 
-void ConversionJob::ShowVerdict(bool lastStepSucceeded, std::optional<int> lastExitStatus) {
-  // The job chose the output's name as free, so whatever a failed step left there is its own.
-  if (!lastStepSucceeded || IsEmptyFile(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
-  JobOutcome outcome;
-  outcome.source = job_.FSourceFile;
-  outcome.output = job_.FOutputFile;
-  outcome.succeeded = FileExists(job_.FOutputFile);
-  outcome.toolOutputTail = toolOutput_.Lines();
-  if (!outcome.succeeded) {
-    const FailureCause cause = ToolStoppedUnexpectedly(lastExitStatus)
-                                   ? FailureCause::kToolStopped
-                                   : toolOutput_.Cause().value_or(FailureCause::kUnknown);
-    outcome.reason = CauseText(cause);
+void ConversionJob::DeleteTempFiles() {
+  if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
+  job_.FTempFile.clear();
+  // The folder is the job's own: nothing else can be in it.
+  if (!privateFolder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(PathFromText(privateFolder_), ignored);
   }
+  privateFolder_.clear();
+}
+
+void ConversionJob::ShowVerdict(JobOutcome outcome) {
   if (outcome.succeeded) window_.SetProgressPosition(window_.ProgressMax());
   window_.ShowVerdict(outcome);
   window_.SetProgressPosition(0);
@@ -221,14 +304,13 @@ void ConversionJob::Stop() {
 }
 
 void ConversionJob::DeleteUnfinishedFiles() {
-  if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
+  DeleteTempFiles();
   if (running_ && FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
 }
 
 void ConversionJob::FormDestroy() {
   runner_.EndChildAndWait();
   DeleteUnfinishedFiles();
-  job_.FTempFile.clear();
   running_ = false;
   job_.FProbeLog.clear();
 }

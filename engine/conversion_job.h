@@ -3,6 +3,7 @@
 #include <string>
 
 #include "child_runner.h"
+#include "converted_time.h"
 #include "converter_window.h"
 #include "job_fields.h"
 #include "tool_check.h"
@@ -37,16 +38,26 @@ class ConversionJob {
 
  private:
   void ShowError(const std::string& message);
-  std::string GetOutputFileName();
+  // Picks the output's name and creates it, so that no other process can take it.
+  std::string ReserveOutputFile();
+  // Names the intermediate file in a new folder of the job's own under the temporary folder.
+  std::string MakePrivateTempFile();
   void StartStep();
   void Tick();
+  void KeepStepOutput(const std::string& chunk);
   void EndStep();
-  // Ends the job: deletes the intermediate file, forgets its name and stops the timer.
+  // The last step has made the output: the probe reads it back before it is called converted.
+  void StartVerify();
+  void EndVerify();
+  // Ends the job: deletes the intermediate file and its folder, forgets its name and stops the
+  // timer.
   void EndJob();
-  void ShowVerdict(bool lastStepSucceeded, std::optional<int> lastExitStatus);
+  void ShowVerdict(JobOutcome outcome);
+  JobOutcome Failure(FailureCause cause) const;
   void AbandonJob();
   // Deletes what a job cut short leaves: the intermediate file and the partial output.
   void DeleteUnfinishedFiles();
+  void DeleteTempFiles();
 
   ConverterWindow& window_;
   const std::string FAppDir;  // the program's folder, ending in the delimiter
@@ -55,6 +66,12 @@ class ConversionJob {
   ChildRunner runner_;
   bool running_ = false;
   ToolOutputRecord toolOutput_;
+  std::string privateFolder_;  // the job's own folder for its intermediate file, or empty
+  ConvertedTime converted_;     // what the running step's tool says it has converted
+  std::optional<double> readFromSource_;  // what the encoder converted of the source
+  std::optional<double> lastStepConverted_;
+  std::string sourceReport_;  // the probe's report on the source
+  std::string outputReport_;  // the probe's report on the output
 };
 
 }  // namespace zandrel

@@ -21,6 +21,8 @@ constexpr std::array kPatterns{
     CausePattern{FailureCause::kFolderNotWritable, "Permission denied"},
     CausePattern{FailureCause::kNameTooLong, "File name too long"},
     CausePattern{FailureCause::kDamagedSource, "Invalid data found when processing input"},
+    // A file of a kind the tools do not read as a source, such as a playlist.
+    CausePattern{FailureCause::kDamagedSource, "Format not on whitelist"},
     CausePattern{FailureCause::kDamagedSource, "Impossibly sized packet"},
     CausePattern{FailureCause::kDamagedSource, "Failed to read"},
     CausePattern{FailureCause::kDamagedSource, "End of file"},
@@ -58,6 +60,8 @@ std::string CauseText(FailureCause cause) {
       return "The output file's name is too long.";
     case FailureCause::kDamagedSource:
       return "The source is damaged or is not a RealMedia file.";
+    case FailureCause::kIncompleteOutput:
+      return "The output file is incomplete.";
     case FailureCause::kUnknown:
       break;
   }

@@ -14,6 +14,7 @@ enum class FailureCause {
   kFolderNotWritable,
   kNameTooLong,
   kDamagedSource,
+  kIncompleteOutput,  // the tools ended well, but the output does not read back whole
   kUnknown,
 };
 

@@ -13,6 +13,7 @@ struct OutputFormat {
   std::string_view caption;  // the text of its item in the format list
   std::string_view suffix;   // takes the place of the source's extension, as written
   FormatSteps steps;
+  bool audioOnly = false;  // the output holds the source's audio alone
 };
 
 // Indexed by the item index of the format list, 0 to 11.
@@ -28,7 +29,7 @@ inline constexpr std::array<OutputFormat, 12> kOutputFormats{{
     {"MP4 (Sony PSP)", "-psp.mp4", FormatSteps::kTwoStep},
     {"MOV (QuickTime)", ".mov", FormatSteps::kTwoStep},
     {"3GP (Mobile Phone)", ".3gp", FormatSteps::kTwoStep},
-    {"MP3 (Only Audio)", ".mp3", FormatSteps::kTwoStep},
+    {"MP3 (Only Audio)", ".mp3", FormatSteps::kTwoStep, true},
 }};
 
 inline constexpr bool IsValidFormatIndex(int index) {

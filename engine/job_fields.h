@@ -11,6 +11,7 @@ enum TStep : std::int32_t {
   stProbe = 1,      // the transcoder reads the source: duration and bitrate
   stEncode = 2,     // the encoder writes the output, or the intermediate file
   stTranscode = 3,  // the transcoder turns the intermediate file into the output
+  stVerify = 4,     // the transcoder reads the finished output back
 };
 
 // The state of the one conversion job.

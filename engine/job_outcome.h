@@ -12,6 +12,9 @@ struct JobOutcome {
   bool succeeded = false;
   // Why it failed, in plain words; empty on success.
   std::string reason;
+  // On success, what the user must know of the file all the same, such as a source that ends
+  // early; empty when there is nothing.
+  std::string note;
   // The tools' last lines of output, oldest first; what a user or a bug report needs.
   std::vector<std::string> toolOutputTail;
 };

@@ -26,12 +26,14 @@ std::string QueueSummaryText(const std::vector<JobOutcome>& outcomes) {
                                        [](const JobOutcome& outcome) { return outcome.succeeded; });
   std::string text =
       std::to_string(converted) + " of " + std::to_string(outcomes.size()) + " files converted.";
-  if (converted < static_cast<long>(outcomes.size())) text += "\n";
+  // Each file that failed, and each converted one with a note, on a line of its own.
+  std::string lines;
   for (const JobOutcome& outcome : outcomes) {
-    if (outcome.succeeded) continue;
-    text += "\n" + Quoted(outcome.source) + ": " +
-            (outcome.reason.empty() ? "Can't codec." : outcome.reason);
+    if (outcome.succeeded && outcome.note.empty()) continue;
+    const std::string& why = outcome.succeeded ? outcome.note : outcome.reason;
+    lines += "\n" + Quoted(outcome.source) + ": " + (why.empty() ? "Can't codec." : why);
   }
+  if (!lines.empty()) text += "\n" + lines;
   return text;
 }
 

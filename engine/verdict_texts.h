@@ -10,7 +10,7 @@ inline constexpr const char* kErrorCaption = "ERROR";
 inline constexpr const char* kInformationCaption = "INFORMATION";
 
 std::string Quoted(const std::string& text);
-// "Success saving as ..." or "Can't codec ..." with the reason on a second line.
+// "Success saving as ..." with its note, or "Can't codec ..." with the reason, on a second line.
 std::string VerdictText(const JobOutcome& outcome);
 
 }  // namespace zandrel

@@ -81,7 +81,10 @@ std::optional<StartedChild> StartChildProcess(std::wstring command_line,
   startup.lpAttributeList = inherited.Get();
 
   PROCESS_INFORMATION info{};
-  const DWORD flags = NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT;
+  // A group of its own: a console's Ctrl-C or Ctrl-Break reaches the program alone, which then
+  // stops its tools in order and deletes their files, instead of the tools dying first.
+  const DWORD flags = NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT |
+                      CREATE_NEW_PROCESS_GROUP;
   // CreateProcessW may write to the line.
   if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, !inherited.Empty(), flags,
                       nullptr, nullptr, &startup.StartupInfo, &info)) {

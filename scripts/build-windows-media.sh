@@ -68,8 +68,9 @@ ffmpeg_options=(
   --disable-programs --enable-ffmpeg
   --enable-gpl --enable-libx264 --enable-libmp3lame
   --enable-protocol=file,pipe
-  # The RealMedia sources and the encoder's intermediate AVI file.
-  --enable-demuxer=rm,avi
+  # The RealMedia sources and the encoder's intermediate AVI file; and the twelve outputs, which
+  # the probe reads back before a file is called converted.
+  --enable-demuxer=rm,avi,mov,asf,flv,mpegps,mp3
   --enable-decoder=rv10,rv20,rv30,rv40,cook,ac3,sipr,atrac3,ra_144,ra_288,ralf,aac
   --enable-decoder=mp3,mp3float,mpeg4
   --enable-parser=rv30,rv40,cook,sipr,ac3,aac,mpegaudio,mpeg4video

@@ -60,7 +60,7 @@ BatchCounts BatchTest::RunBatch(const std::vector<std::string>& sources,
 
 std::vector<std::string> BatchTest::FilesIn(const std::string& folder) const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(PathFromText(folder))) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(PathFromText(folder))) {
     if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());

@@ -9,20 +9,12 @@
 #include "conversion_batch.h"
 #include "temp_directory_override.h"
 #include "tool_sandbox.h"
+#include "tool_scripts.h"
 
 namespace zandrel::test {
 
 inline constexpr const char* kQuorvex = "quorvex.dll";
 inline constexpr const char* kKestrune = "kestrune.dll";
-
-// Tools that do their work in a moment: the probe finds a duration, the encoder and the
-// transcoder write the file they are asked for.
-inline constexpr const char* kProbeScript =
-    "print Input #0, rm, from 'clip.rmvb':\\n"
-    "  Duration: 00:00:10.00, start: 0.000000, bitrate: 512 kb/s\\n\n";
-inline constexpr const char* kEncodeScript =
-    "print Pos:   5.0s    120f ( 50%)  24.00fps Trem:   0min   1mb\\r\n"
-    "write after:-o 1000\n";
 
 // Keeps what a batch tells, and which files ran at the same time.
 class RecordingObserver : public BatchObserver {
@@ -52,6 +44,7 @@ class BatchTest : public ::testing::Test {
   std::string Source(const std::string& relativePath);
   BatchSettings Settings(int format = 0, int jobs = 2) const;
   BatchCounts RunBatch(const std::vector<std::string>& sources, const BatchSettings& settings);
+  // The regular files in the folder and the folders below it.
   std::vector<std::string> FilesIn(const std::string& folder) const;
 
   ToolSandbox sandbox;

@@ -88,6 +88,27 @@ TEST(ConversionBatchTest, RunsUpToTheGivenNumberOfJobsAtOnce) {
   }
 }
 
+TEST(ConversionBatchTest, EachToolGetsItsShareOfTheCores) {
+  struct Case {
+    int cores, jobs;
+    std::size_t files;
+    int share;
+  };
+  const Case cases[] = {
+      {2, 2, 4, 1},   // as many files at once as cores: none spreads
+      {2, 4, 8, 1},   // more than cores: still one each
+      {8, 3, 10, 2},  // what is left over is not handed out
+      {4, 2, 8, 2},   //
+      {2, 1, 4, 2},   // one at a time: every core
+      {2, 2, 1, 2},   // a lone file: every core
+      {2, 2, 0, 2},   //
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToolCoresShare(c.cores, c.jobs, c.files), c.share)
+        << c.cores << " cores, -j " << c.jobs << ", " << c.files << " files";
+  }
+}
+
 // What the window would have said is what the report says.
 struct FailureCase {
   const char* name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -97,9 +98,12 @@ TEST_F(ConvertProgramTest, AStopSignalStopsEveryJobAndLeavesNothingBehind) {
                            streams.Path());
     // Both encoders have begun to write their intermediate files.
     ASSERT_TRUE(WaitUntil([&] {
-      const std::vector<std::string> files = FilesIn(temp.Path());
-      return files.size() == 2 && FileSizeOf(temp.Path() + files[0]) > 0 &&
-             FileSizeOf(temp.Path() + files[1]) > 0;
+      int begun = 0;
+      std::error_code error;
+      for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
+        begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
+      }
+      return begun == 2;
     }));
     program.Signal(signal);
 
@@ -112,6 +116,89 @@ TEST_F(ConvertProgramTest, AStopSignalStopsEveryJobAndLeavesNothingBehind) {
     EXPECT_NE(program.StandardOutput().find("2 stopped of 2 files"), std::string::npos)
         << program.StandardOutput();
   }
+}
+
+nlohmann::json OnlyJsonLine(const StartedProgram& program) {
+  const std::string output = program.StandardOutput();
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  return nlohmann::json::parse(output.substr(0, output.find('\n')));
+}
+
+// The README's recipe for GNU parallel starts one program per file: programs that know nothing of
+// each other must never write one name, nor share an intermediate file.
+TEST_F(ConvertProgramTest, ProgramsRunningAtOnceNeverShareAName) {
+  fs::create_directory(PathFromText(media.Path() + "s1"));
+  fs::create_directory(PathFromText(media.Path() + "s2"));
+  WriteRealMediaClip(media.Path() + "a.rm", 4);
+  WriteRealMediaClip(media.Path() + "a.rmvb", 6);
+  WriteRealMediaClip(media.Path() + "s1/clip.rm", 4);
+  WriteRealMediaClip(media.Path() + "s2/clip.rm", 6);
+  const struct {
+    const char* format;
+    const char* first;
+    const char* second;
+  } cases[] = {{"mp4", "a.rm", "a.rmvb"}, {"mov", "s1/clip.rm", "s2/clip.rm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string firstStreams = streams.Path() + c.format + "-first/";
+    const std::string secondStreams = streams.Path() + c.format + "-second/";
+    fs::create_directory(PathFromText(firstStreams));
+    fs::create_directory(PathFromText(secondStreams));
+    StartedProgram first({kProgram, "-f", c.format, "--json", media.Path() + c.first},
+                         firstStreams);
+    StartedProgram second({kProgram, "-f", c.format, "--json", media.Path() + c.second},
+                          secondStreams);
+    EXPECT_EQ(first.Wait(), 0) << first.StandardError();
+    EXPECT_EQ(second.Wait(), 0) << second.StandardError();
+
+    const nlohmann::json firstLine = OnlyJsonLine(first);
+    const nlohmann::json secondLine = OnlyJsonLine(second);
+    ASSERT_TRUE(firstLine["output"].is_string() && secondLine["output"].is_string());
+    EXPECT_NE(firstLine["output"], secondLine["output"]);
+    // Each output is its own source's: 4 and 6 seconds long.
+    EXPECT_NEAR(ProbeMedia(firstLine["output"]).seconds, 4, 0.5) << firstLine;
+    EXPECT_NEAR(ProbeMedia(secondLine["output"]).seconds, 6, 0.5) << secondLine;
+    EXPECT_TRUE(fs::is_empty(PathFromText(temp.Path())));
+  }
+}
+
+TEST_F(ConvertProgramTest, ASourceThatEndsEarlyIsKeptAndReportedAsPartial) {
+  const std::string source = media.Path() + "cut.rm";
+  WriteRealMediaClip(source, 8);
+  fs::resize_file(PathFromText(source), fs::file_size(PathFromText(source)) / 2);
+  StartedProgram program({kProgram, "--json", source}, streams.Path());
+  EXPECT_EQ(program.Wait(), 1) << program.StandardError();
+
+  const nlohmann::json line = OnlyJsonLine(program);
+  EXPECT_EQ(line["status"], "partial") << line;
+  ASSERT_TRUE(line["output"].is_string()) << line;
+  EXPECT_TRUE(FileExists(line["output"]));
+  const std::string reason = line["reason"];
+  EXPECT_EQ(reason.rfind("The source ends early: ", 0), 0u) << reason;
+  EXPECT_NE(reason.find(" of 0:08 could be read."), std::string::npos) << reason;
+  EXPECT_NE(program.StandardError().find("1 partly converted"), std::string::npos)
+      << program.StandardError();
+}
+
+// "zandrel-convert --json ... | head -1": the reader goes after the first line. The program stops
+// its other jobs and cleans up as after Ctrl-C, whatever it was writing.
+TEST_F(ConvertProgramTest, AReaderThatGoesAwayStopsTheRestCleanly) {
+  WriteRealMediaClip(media.Path() + "short.rm", 1);
+  WriteRealMediaClip(media.Path() + "long.rmvb", 60, "640x480");
+  const std::string out = media.Path() + "out/";
+  fs::create_directory(PathFromText(out));
+  StartedProgram program({kProgram, "-f", "mov", "-j", "2", "--json", "-o", out,
+                          media.Path() + "short.rm", media.Path() + "long.rmvb"},
+                         streams.Path(), StartedProgram::Output::kPipe);
+  const nlohmann::json first = nlohmann::json::parse(program.ReadOutputLine());
+  EXPECT_EQ(first["status"], "converted") << first;
+  program.CloseOutput();
+
+  EXPECT_EQ(program.Wait(), 130) << program.StandardError();
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); }))
+      << "a tool outlived the program";
+  EXPECT_EQ(FilesIn(out), std::vector<std::string>{"short.mov"});
+  EXPECT_TRUE(fs::is_empty(PathFromText(temp.Path()))) << "an intermediate file is left";
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 namespace zandrel::test {
 
 // A program started in the background with no input, its standard output and standard error
-// each kept in a file of the given folder.
+// each kept in a file of the given folder, or its standard output read by the test from a pipe.
 class StartedProgram {
  public:
-  StartedProgram(const std::vector<std::string>& argv, const std::string& folder);
+  enum class Output { kFile, kPipe };
+
+  StartedProgram(const std::vector<std::string>& argv, const std::string& folder,
+                 Output output = Output::kFile);
   // Kills the program when it still runs.
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
@@ -22,11 +25,16 @@ class StartedProgram {
   int Wait();
   std::string StandardOutput() const;
   std::string StandardError() const;
+  // With Output::kPipe: waits for the next line the program writes (without its line end), and
+  // closes the pipe, as a reader that goes away does.
+  std::string ReadOutputLine();
+  void CloseOutput();
 
  private:
   std::string outPath_;
   std::string errPath_;
   pid_t pid_ = -1;
+  int outputPipe_ = -1;
 };
 
 // The processes, of any parent, whose command line mentions the text.

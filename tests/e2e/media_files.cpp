@@ -1,5 +1,6 @@
 #include "media_files.h"
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -76,7 +77,7 @@ void WriteRealMediaAudioOnly(const std::string& path) {
 ProbedMedia ProbeMedia(const std::string& path) {
   const ProgramRun run =
       RunOrThrow({ZANDREL_FFPROBE, "-v", "error", "-show_entries",
-                  "format=format_name:format_tags=major_brand:stream=codec_type,codec_name,"
+                  "format=format_name,duration:format_tags=major_brand:stream=codec_type,codec_name,"
                   "codec_tag_string,r_frame_rate,width,height,sample_rate,channels",
                   "file:" + HostPath(path)});
   // Sections "[STREAM]" ... "[/STREAM]" and "[FORMAT]" ... "[/FORMAT]" of key=value lines.
@@ -92,6 +93,7 @@ ProbedMedia ProbeMedia(const std::string& path) {
       fields.clear();
     } else if (line == "[/FORMAT]") {
       media.container = Text(fields, "format_name");
+      media.seconds = std::atof(Text(fields, "duration").c_str());
       if (const std::string brand = Text(fields, "TAG:major_brand"); !brand.empty()) {
         media.container += " " + brand;
       }

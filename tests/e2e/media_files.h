@@ -24,6 +24,7 @@ struct ProbedStream {
 
 struct ProbedMedia {
   std::string container;  // ffprobe's format name, with the major brand of the MP4 family
+  double seconds = 0;     // the container's duration, 0 when unknown
   std::optional<ProbedStream> video;
   std::optional<ProbedStream> audio;
   int streams = 0;

@@ -1,8 +1,13 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "file_system.h"
@@ -50,11 +55,77 @@ TEST(RealConversionFailureTest, ASourceThatDoesNotDecodeLeavesNothingAndSaysSo) 
   }
 }
 
+// A port on this machine that takes connections and counts them, without answering.
+class LocalListener {
+ public:
+  LocalListener() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 16) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("cannot listen on the loopback");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~LocalListener() { close(fd_); }
+  LocalListener(const LocalListener&) = delete;
+  LocalListener& operator=(const LocalListener&) = delete;
+
+  std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+  // The connections made so far; the system completes them whether or not anyone accepts.
+  int Connections() {
+    while (true) {
+      const int connection = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection < 0) return connections_;
+      close(connection);
+      ++connections_;
+    }
+  }
+
+ private:
+  int fd_;
+  int port_ = 0;
+  int connections_ = 0;
+};
+
+// A source that is really a playlist or a stream description naming network addresses: both tools
+// read files only, so nothing connects, and the source reads as damaged.
+TEST(RealConversionFailureTest, APlaylistInDisguiseMakesNoConnection) {
+  LocalListener listener;
+  const std::string address = listener.Address();
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"HLS playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nhttp://" + address +
+                           "/clip.ts\n#EXT-X-ENDLIST\n"},
+      {"HLS master playlist",
+       "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=100000\nhttp://" + address + "/clip.m3u8\n"},
+      {"concatenation list", "ffconcat version 1.0\nfile http://" + address + "/clip.rm\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int format : {0, 9}) {
+      RealJob job;
+      const std::string source = job.media.Write("clip.rm", c.text);
+      job.Convert(source, format);
+
+      EXPECT_EQ(job.Verdict(),
+                Failure(source, "The source is damaged or is not a RealMedia file."));
+      EXPECT_EQ(listener.Connections(), 0);
+      EXPECT_TRUE(fs::is_empty(job.out.Path()));
+    }
+  }
+}
+
 // A small file system of its own for the output folder, mounted for the test.
 class SmallDisk {
  public:
-  explicit SmallDisk(const std::string& folder) : folder_(folder) {
-    mounted_ = mount("zandrel-test", folder.c_str(), "tmpfs", 0, "size=96k") == 0;
+  explicit SmallDisk(const std::string& folder, std::uintmax_t bytes = 96 * 1024) : folder_(folder) {
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ = mount("zandrel-test", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
   }
   ~SmallDisk() {
     if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
@@ -73,6 +144,32 @@ TEST(RealConversionFailureTest, AFullDiskIsAFailureThatLeavesNoCutOffFile) {
     const SmallDisk disk(job.out.Path());
     if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
     const std::string source = job.Clip("clip.rm", 30);
+    job.Convert(source, format);
+
+    EXPECT_EQ(job.Verdict(), Failure(source, "The output folder's disk is full."));
+    EXPECT_TRUE(fs::is_empty(job.out.Path()));
+    EXPECT_TRUE(fs::is_empty(job.temp.Path()));
+  }
+}
+
+// The disk fills up while the last few kilobytes are written: the container's index at the end
+// of a MOV, 3GP or PSP file, the last packets of an MPEG-1 one. FFmpeg's own program exits with 0
+// then; the file must count as failed all the same.
+TEST(RealConversionFailureTest, ADiskThatFillsUpAtTheEndOfTheFileIsAFailure) {
+  for (const int format : {0, 1, 8, 9, 10}) {
+    SCOPED_TRACE(kOutputFormats[format].caption);
+    RealJob whole;
+    const std::string source = whole.Clip("clip.rm", 5);
+    whole.Convert(source, format);
+    const std::string output =
+        whole.out.Path() + "clip" + std::string(kOutputFormats[format].suffix);
+    ASSERT_TRUE(FileExists(output)) << whole.Verdict();
+    const std::uintmax_t size = fs::file_size(PathFromText(output));
+
+    RealJob job;
+    // One page of memory short of the whole file.
+    const SmallDisk disk(job.out.Path(), size - 4096);
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
     job.Convert(source, format);
 
     EXPECT_EQ(job.Verdict(), Failure(source, "The output folder's disk is full."));

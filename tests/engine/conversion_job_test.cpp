@@ -121,9 +121,12 @@ TEST_F(JobFlowTest, OneStepJobProbesEncodesAndReportsSuccess) {
   EXPECT_EQ(job.Fields().FDuration, 10u);
   EXPECT_EQ(job.Fields().FBitrate, "512");
   EXPECT_EQ(FileSizeOf(output), 1000u);
-  EXPECT_EQ(sandbox.CallCount(kKestrune), 1);
+  // The probe reads the source, and once the encoder has ended, the output.
+  EXPECT_EQ(sandbox.CallCount(kKestrune), 2);
   EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 1),
             (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", source}));
+  EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 2),
+            (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", output}));
   const auto encoderArgv = sandbox.RecordedArgv(kQuorvex, 1);
   ASSERT_GE(encoderArgv.size(), 5u);
   EXPECT_EQ(
@@ -132,8 +135,7 @@ TEST_F(JobFlowTest, OneStepJobProbesEncodesAndReportsSuccess) {
 }
 
 TEST_F(JobFlowTest, TwoStepJobTranscodesTheIntermediateFileAndDeletesIt) {
-  ScriptSuccessfulTools();
-  window.format = 9;
+  ScriptSuccessfulTools(9);
   Convert();
 
   const std::string output = OutputPath("clip.mov");
@@ -148,24 +150,27 @@ TEST_F(JobFlowTest, TwoStepJobTranscodesTheIntermediateFileAndDeletesIt) {
   EXPECT_NE(std::find(window.progressHistory.begin(), window.progressHistory.end(), 50),
             window.progressHistory.end());
 
-  const std::string intermediate = temp.Path() + "clip.mp4";
-  EXPECT_EQ(sandbox.RecordedArgv(kQuorvex, 1)[3], intermediate);
+  // The intermediate file lies in a folder of the job's own in the temporary folder.
+  const std::string intermediate = sandbox.RecordedArgv(kQuorvex, 1)[3];
+  EXPECT_EQ(intermediate.rfind(temp.Path() + "zandrel-", 0), 0u) << intermediate;
+  EXPECT_TRUE(intermediate.ends_with("/clip.mp4")) << intermediate;
   EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 2),
             (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", intermediate, "-y",
                                       "-vcodec", "copy", output}));
+  EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 3),
+            (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", output}));
   EXPECT_TRUE(TempFolderIsEmpty());
 }
 
-TEST_F(JobFlowTest, TakenIntermediateNameGetsACounter) {
-  ScriptSuccessfulTools();
+TEST_F(JobFlowTest, FilesOfOthersInTheTemporaryFolderAreLeftAlone) {
+  ScriptSuccessfulTools(11);
   temp.Write("clip.mp4", "someone else's");
-  window.format = 11;
   Convert();
   const std::string intermediate = sandbox.RecordedArgv(kQuorvex, 1)[3];
-  EXPECT_EQ(intermediate.size(), (temp.Path() + "clip12345678.mp4").size());
-  EXPECT_EQ(intermediate.rfind(temp.Path() + "clip", 0), 0u);
-  EXPECT_TRUE(FileExists(temp.Path() + "clip.mp4"));  // not ours: left alone
+  EXPECT_NE(intermediate, temp.Path() + "clip.mp4");
+  EXPECT_TRUE(FileExists(temp.Path() + "clip.mp4"));
   EXPECT_FALSE(FileExists(intermediate));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
   EXPECT_EQ(window.boxes.at(0).text, "Success saving as \"" + OutputPath("clip.mp3") + "\".");
 }
 
@@ -178,9 +183,8 @@ TEST_F(JobFlowTest, ToolsThatLeaveNoUsableFileEndInTheFailureVerdict) {
   };
   for (const auto& c : cases) {
     FreshJob t;
-    t.ScriptSuccessfulTools();
+    t.ScriptSuccessfulTools(c.format);
     t.Script(kQuorvex, c.encoderScript);
-    t.window.format = c.format;
     t.Convert();
     ASSERT_EQ(t.window.boxes.size(), 1u) << c.name;
     EXPECT_EQ(FirstLine(t.window.boxes[0].text), "Can't codec \"" + t.source + "\".") << c.name;
@@ -194,7 +198,8 @@ TEST_F(JobFlowTest, ToolsThatLeaveNoUsableFileEndInTheFailureVerdict) {
 }
 
 TEST_F(JobFlowTest, SilentProbeStillEncodesWithTheDefaultBitrate) {
-  Script(kKestrune, "");
+  Script(kKestrune, kProbeScript);
+  Script(kKestrune, "", 1);
   Script(kQuorvex, kEncodeScript);
   window.format = 4;
   Convert();
@@ -205,8 +210,7 @@ TEST_F(JobFlowTest, SilentProbeStillEncodesWithTheDefaultBitrate) {
 }
 
 TEST_F(JobFlowTest, ProbedBitrateReachesTheMpeg1Transcoder) {
-  ScriptSuccessfulTools();
-  window.format = 1;
+  ScriptSuccessfulTools(1);
   Convert();
   const auto argv = sandbox.RecordedArgv(kKestrune, 2);
   EXPECT_NE(std::find(argv.begin(), argv.end(), "512k"), argv.end());
@@ -268,9 +272,8 @@ TEST_F(JobFlowTest, ProbeThatCannotStartReportsAndStaysIdle) {
 }
 
 TEST_F(JobFlowTest, EncoderThatCannotStartEndsTheJobWithoutAVerdict) {
-  ScriptSuccessfulTools();
+  ScriptSuccessfulTools(8);
   std::filesystem::permissions(sandbox.ToolPath(kQuorvex), std::filesystem::perms::owner_read);
-  window.format = 8;
   Convert();
   ASSERT_EQ(window.boxes.size(), 1u);
   EXPECT_EQ(window.boxes[0].text, "Can't start to codec video.");
@@ -294,13 +297,12 @@ TEST_F(JobFlowTest, SourceThatVanishesBeforeTheEncodeStepFailsTheJob) {
 TEST_F(JobFlowTest, UnmeasurableFileEndsTheJobWithOneErrorReport) {
   const EncoderCase cases[] = {
       {"intermediate file", 9, "socket after:-o\n"},
-      {"output file", 0, "socket after:-o\n"},
+      {"output file", 0, "remove after:-o\nsocket after:-o\n"},
   };
   for (const auto& c : cases) {
     FreshJob t;
-    t.ScriptSuccessfulTools();
+    t.ScriptSuccessfulTools(c.format);
     t.Script(kQuorvex, c.encoderScript);
-    t.window.format = c.format;
     t.Convert();
     t.driver.Tick();
     t.driver.Tick();

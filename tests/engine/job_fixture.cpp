@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "format_table.h"
+
 namespace zandrel::test {
 
 JobTest::JobTest()
@@ -15,10 +17,11 @@ JobTest::JobTest()
 
 JobTest::~JobTest() { job.FormDestroy(); }
 
-void JobTest::ScriptSuccessfulTools() {
-  Script(kKestrune, kProbeScript, 1);
+void JobTest::ScriptSuccessfulTools(int format) {
+  window.format = format;
+  Script(kKestrune, kProbeScript);
   Script(kQuorvex, kEncodeScript);
-  Script(kKestrune, kTranscodeScript, 2);
+  if (IsTwoStepFormat(format)) Script(kKestrune, kTranscodeScript, 2);
 }
 
 void JobTest::Convert() {

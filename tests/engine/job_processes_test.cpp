@@ -12,7 +12,7 @@ namespace {
 using JobProcessTest = JobTest;
 
 TEST_F(JobProcessTest, AwkwardPathsReachTheToolsAsOneUnchangedArgument) {
-  ScriptSuccessfulTools();
+  ScriptSuccessfulTools(9);
   const TempFolder awkward;
   const std::string folder = awkward.Path() + "we $HOME `id`; \"q\" 'a' *é ü/";
   std::filesystem::create_directory(PathFromText(folder));
@@ -20,7 +20,6 @@ TEST_F(JobProcessTest, AwkwardPathsReachTheToolsAsOneUnchangedArgument) {
   awkward.Write("we $HOME `id`; \"q\" 'a' *é ü/my $(clip) ; ü.rmvb", "x");
   window.source = source;
   window.output = folder;
-  window.format = 9;
   Convert();
 
   const std::string output = folder + "my $(clip) ; ü.mov";
@@ -54,7 +53,9 @@ TEST_F(JobProcessTest, RelativePathsThatBeginWithADashAreNotTakenForOptions) {
 
 TEST_F(JobProcessTest, FloodsAndNulBytesDoNotDerailTheJob) {
   Script(kKestrune, "print \\0\\0\\0\nflood 1048576\n" + std::string(kProbeScript));
-  Script(kQuorvex, "print Pos: 1s 24f ( 7%) \\0ignored 48f ( 9%) \\n\nflood 1048576\nwrite after:-o 10\n");
+  Script(kQuorvex,
+         "print Pos: 1s 24f ( 7%) \\0ignored 48f ( 9%) \\n\nflood 1048576\nwrite after:-o 10\n" +
+             std::string(kWholeSourceDone));
   Convert();
   EXPECT_EQ(job.Fields().FDuration, 10u);
   EXPECT_NE(std::find(window.progressHistory.begin(), window.progressHistory.end(), 7),
@@ -79,7 +80,9 @@ TEST_F(JobProcessTest, ChildrenThatToolsLeaveBehindDoNotOutliveTheStep) {
 }
 
 TEST_F(JobProcessTest, TwoHundredJobsLeaveNoDescriptorsAndNoZombies) {
-  Script(kKestrune, "print   Duration: 00:00:01.00, start: 0, bitrate: 9 kb/s\\n\n");
+  Script(kKestrune,
+         "print Input #0, rm, from 'clip.rmvb':\\n  Duration: 00:00:01.00, start: 0, bitrate: 9 "
+         "kb/s\\n  Stream #0:0: Video: rv40\\n\n");
   Script(kQuorvex, "write after:-o 1\n");
   Convert();  // the runner keeps the last tool's pipes until the next start
   const int afterFirstJob = OpenDescriptorCount();

@@ -80,7 +80,8 @@ TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
                     "print Pos: 1.0s 24f ( 40%) \\r\nsleep 200\n"
                     "print Pos: 1.0s 24f ( 30%) \\r\nsleep 200\n"
                     "print Pos: 2.0s 48f ( 60%) \\r\nsleep 200\n"
-                    "write after:-o 1000\n");
+                    "write after:-o 1000\n" +
+                        std::string(kWholeSourceDone));
   window.source = "  " + sources[0] + " ";
   driver.Click();
   ASSERT_TRUE(driver.RunUntilIdle());
@@ -102,9 +103,10 @@ TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
 TEST_F(JobQueueTest, SeveralFilesRunOneAfterAnotherAndEndWithOneSummary) {
   sandbox.SetScript(kQuorvex, "print no output\\n\nexit 1\n", 2);
   window.format = 1;  // two steps each
-  // Calls of the transcoder: probe and transcode of a, probe of b, probe and transcode of c.
+  // Calls of the transcoder: probe, transcode and check of a, probe of b, probe, transcode and
+  // check of c.
   sandbox.SetScript(kKestrune, kTranscodeScript, 2);
-  sandbox.SetScript(kKestrune, kTranscodeScript, 5);
+  sandbox.SetScript(kKestrune, kTranscodeScript, 6);
   ConvertAll();
   ASSERT_TRUE(driver.RunUntilIdle());
 

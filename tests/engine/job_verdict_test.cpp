@@ -36,10 +36,9 @@ TEST(JobVerdictTest, AFileFromAToolThatFailedIsNeverASuccessAndIsRemoved) {
   };
   for (const auto& c : cases) {
     FreshJob t;
-    t.ScriptSuccessfulTools();
+    t.ScriptSuccessfulTools(c.format);
     t.Script(kQuorvex, c.encoderScript);
     if (c.transcoderScript != nullptr) t.Script(kKestrune, c.transcoderScript, 2);
-    t.window.format = c.format;
     t.Convert();
     ASSERT_EQ(t.window.boxes.size(), 1u) << c.name;
     EXPECT_EQ(t.window.boxes[0].text, "Can't codec \"" + t.source + "\".\n" + c.reason) << c.name;
@@ -65,8 +64,7 @@ TEST(JobVerdictTest, AFailedProbeStillLetsTheEncoderDecide) {
 
 TEST(JobVerdictTest, TheJobForgetsItsIntermediateFileOnceItHasEnded) {
   FreshJob t;
-  t.ScriptSuccessfulTools();
-  t.window.format = 11;
+  t.ScriptSuccessfulTools(11);
   t.Convert();
   EXPECT_EQ(t.job.Fields().FTempFile, "");
   // Another job may now take the free name; this window's end must leave that file alone.

@@ -29,12 +29,16 @@ TEST_F(JobWin32Test, TwoStepJobRunsTheToolsWithTheExactCommandLines) {
   window.source = source;
   window.output = folder.substr(0, folder.size() - 1);
   window.format = 9;
+  Script(kKestrune, kProbeScript);
   Script(kKestrune, "commandline\n" + std::string(kProbeScript), 1);
   Script(kQuorvex, "commandline\n" + std::string(kEncodeScript));
   Script(kKestrune, "commandline\n" + std::string(kTranscodeScript), 2);
   Convert();
 
-  const std::string intermediate = temp.Path() + "clip \xC3\xA9t\xC3\xA9.mp4";
+  // In a folder of the job's own in the temporary folder.
+  const std::string intermediate = sandbox.RecordedArgv(kQuorvex, 1).at(3);
+  EXPECT_EQ(intermediate.rfind(temp.Path() + "zandrel-", 0), 0u) << intermediate;
+  EXPECT_TRUE(intermediate.ends_with("\\clip \xC3\xA9t\xC3\xA9.mp4")) << intermediate;
   const std::string output = folder + "clip \xC3\xA9t\xC3\xA9.mov";
   EXPECT_EQ(sandbox.RecordedCommandLine(kKestrune, 1),
             Quoted(sandbox.ToolPath(kKestrune)) + " -i " + Quoted(source));
@@ -52,7 +56,7 @@ TEST_F(JobWin32Test, TwoStepJobRunsTheToolsWithTheExactCommandLines) {
 }
 
 TEST_F(JobWin32Test, EncoderThatIsNoProgramIsReportedAndEndsTheJob) {
-  ScriptSuccessfulTools();
+  ScriptSuccessfulTools(8);
   // The checked bytes stay the same, so the tool check passes; the start fails.
   std::string encoder;
   {
@@ -64,7 +68,6 @@ TEST_F(JobWin32Test, EncoderThatIsNoProgramIsReportedAndEndsTheJob) {
     std::ofstream file(PathFromText(sandbox.ToolPath(kQuorvex)), std::ios::binary);
     file << encoder;
   }
-  window.format = 8;
   Convert();
 
   EXPECT_EQ(sandbox.CallCount(kKestrune), 1);

@@ -83,8 +83,10 @@ TEST_F(KestruneWin32Test, RunsFfmpegOnTheModernLineAndPassesItsTextAndExitCodeOn
   EXPECT_EQ(runner_.ChildExitStatus(), std::optional<int>(5));
   EXPECT_EQ(
       sandbox_.RecordedArgv(kFfmpeg, 1),
-      (std::vector<std::string>{sandbox_.ToolPath(kFfmpeg), "-nostdin", "-i", "file:" + input_,
-                                "-y", "-acodec", "copy", "file:" + output_}));
+      (std::vector<std::string>{sandbox_.ToolPath(kFfmpeg), "-nostdin", "-protocol_whitelist",
+                                "file,pipe", "-format_whitelist", "rm,mov,avi,mpeg,asf,flv,mp3",
+                                "-i", "file:" + input_, "-y", "-acodec", "copy",
+                                "file:" + output_}));
 }
 
 TEST_F(KestruneWin32Test, PassesFfmpegsLinesOnWholeThoughFfmpegWritesThemInPieces) {

@@ -8,10 +8,22 @@
 namespace zandrel::kestrune {
 namespace {
 
+// Adds the arguments, each input preceded by what has it read from files alone, as one of the
+// formats the program's files come in.
+void AddWithInputWhitelists(std::vector<std::string>& line, const std::vector<std::string>& add) {
+  for (std::size_t i = 0; i < add.size(); ++i) {
+    if (add[i] == "-i" && i + 1 < add.size()) {
+      line.insert(line.end(), {"-protocol_whitelist", "file,pipe", "-format_whitelist",
+                               "rm,mov,avi,mpeg,asf,flv,mp3"});
+    }
+    line.push_back(add[i]);
+  }
+}
+
 struct RewriteCase {
   const char* name;
   std::vector<std::string> arguments;
-  std::vector<std::string> expected;  // after "-nostdin"
+  std::vector<std::string> expected;  // after "-nostdin", without the inputs' whitelists
   std::vector<std::string> outputs = {};
   bool overwrite = false;
 };
@@ -96,11 +108,38 @@ TEST(LegacyOptionsTest, RewritesOnlyWhatTodaysFfmpegRefusesOrReadsOtherwise) {
   for (const RewriteCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> expected{"-nostdin"};
-    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    AddWithInputWhitelists(expected, c.expected);
     const ModernLine line = ModernFfmpegLine(c.arguments);
     EXPECT_EQ(line.arguments, expected);
     EXPECT_EQ(line.outputs, c.outputs);
     EXPECT_EQ(line.overwrite, c.overwrite);
+  }
+}
+
+struct ThreadsCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> expected;  // after "-nostdin -filter_threads 1"
+};
+
+TEST(LegacyOptionsTest, AThreadLimitComesFirstInEveryFilesOptions) {
+  const ThreadsCase cases[] = {
+      {"probe", {"-i", "c.rmvb"}, {"-threads", "1", "-i", "file:c.rmvb"}},
+      {"transcode",
+       {"-i", "t.mp4", "-y", "-vcodec", "copy", "o.mov"},
+       {"-threads", "1", "-i", "file:t.mp4", "-threads", "1", "-y", "-vcodec", "copy", "-map",
+        "0:v:0", "-map", "0:a:0?", "file:o.mov"}},
+      {"the line's own limit for a file wins",
+       {"-i", "t.mp4", "-threads", "4", "-acodec", "copy", "o.mp3"},
+       {"-threads", "1", "-i", "file:t.mp4", "-threads", "1", "-threads", "4", "-acodec", "copy",
+        "file:o.mp3"}},
+      {"nothing at all", {}, {}},
+  };
+  for (const ThreadsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> expected{"-nostdin", "-filter_threads", "1"};
+    AddWithInputWhitelists(expected, c.expected);
+    EXPECT_EQ(ModernFfmpegLine(c.arguments, 1).arguments, expected);
   }
 }
 

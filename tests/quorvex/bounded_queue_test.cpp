@@ -65,14 +65,18 @@ TEST(BoundedQueueTest, AnAbortReleasesEveryWaiterAndDropsWhatIsQueued) {
   std::atomic<bool> aborting = false;
   std::atomic<int> releasedBeforeTheAbort = 0;
   std::atomic<bool> pushResult = true;
-  std::atomic<bool> popResult = true;
+  std::atomic<bool> popToldAborted = false;
   std::jthread producer([&] {
     pushResult = full.Push(2);
     if (!aborting) ++releasedBeforeTheAbort;
     ++released;
   });
   std::jthread consumer([&] {
-    popResult = empty.Pop().has_value();
+    try {
+      empty.Pop();
+    } catch (const QueueAborted&) {
+      popToldAborted = true;
+    }
     if (!aborting) ++releasedBeforeTheAbort;
     ++released;
   });
@@ -82,8 +86,8 @@ TEST(BoundedQueueTest, AnAbortReleasesEveryWaiterAndDropsWhatIsQueued) {
   EXPECT_TRUE(WaitUntil([&] { return released == 2; }));
   EXPECT_EQ(releasedBeforeTheAbort, 0);
   EXPECT_FALSE(pushResult);
-  EXPECT_FALSE(popResult);
-  EXPECT_FALSE(full.Pop().has_value()) << "an aborted queue still handed out an item";
+  EXPECT_TRUE(popToldAborted) << "an aborted queue read as merely closed";
+  EXPECT_THROW(full.Pop(), QueueAborted) << "an aborted queue still handed out an item";
   EXPECT_FALSE(full.Push(3));
 }
 

@@ -160,7 +160,9 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
 }
 
 // An encoder without threads of its own spreads over two cores in runs of frames as long as the
-// keyframe interval (250 frames, ten seconds): each a fresh encoder's, begun with a keyframe.
+// keyframe interval (250 frames, ten seconds), each a fresh encoder's begun with a keyframe,
+// while a second core is idle; else one encoder goes on. Either way the times, the keyframes and
+// the bitrate are the ffmpeg program's.
 TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "runs need two cores";
   const std::string longClip = WriteClip(out_, "long.rm", true, 12);
@@ -177,7 +179,6 @@ TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
   const std::vector<Packet> expected = Packets(theirs.output);
   ASSERT_EQ(ours.size(), expected.size());
   std::size_t videoBytes[2] = {0, 0};
-  bool sameVideo = true;
   int keyframes = 0;
   for (std::size_t i = 0; i < ours.size(); ++i) {
     SCOPED_TRACE("packet " + std::to_string(i));
@@ -188,14 +189,12 @@ TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
     if (ours[i].stream == 0) {
       videoBytes[0] += ours[i].data.size();
       videoBytes[1] += expected[i].data.size();
-      sameVideo = sameVideo && ours[i].data == expected[i].data;
       keyframes += ours[i].key;
     } else {
       EXPECT_TRUE(ours[i].data == expected[i].data) << "the audio differs";
     }
   }
   EXPECT_EQ(keyframes, 2);
-  EXPECT_FALSE(sameVideo) << "the second run was not a fresh encoder's";
   EXPECT_NEAR(static_cast<double>(videoBytes[0]) / static_cast<double>(videoBytes[1]), 1, 0.05)
       << "the video is not near the bitrate it was given";
 }

@@ -46,28 +46,47 @@ FramePtr MovingGradient(int64_t pts) {
 
 const LibavOptions kOptions{{"b", "300k"}, {"g", "10"}, {"threads", "1"}};
 
-TEST(KeyframeRunsTest, RunsBeginWithKeyframesAndTheirPacketsComeInOrder) {
-  std::vector<PacketPtr> packets;
-  {
-    KeyframeRuns runs(Wmv2Settings(), kOptions, 0, 10, [&](PacketPtr packet) {
-      packets.push_back(std::move(packet));
-      return true;
-    });
-    for (int64_t pts = 0; pts < 35; ++pts) ASSERT_TRUE(runs.Encode(*MovingGradient(pts)));
-    ASSERT_TRUE(runs.Finish());
-  }
-  ASSERT_EQ(packets.size(), 35u);
-  for (int64_t i = 0; i < 35; ++i) {
+// 35 packets in order, a keyframe every ten.
+void ExpectRunsOfTen(const std::vector<PacketPtr>& packets, int64_t count) {
+  ASSERT_EQ(packets.size(), static_cast<std::size_t>(count));
+  for (int64_t i = 0; i < count; ++i) {
     EXPECT_EQ(packets[i]->pts, i);
     EXPECT_EQ(packets[i]->dts, i);
     EXPECT_EQ((packets[i]->flags & AV_PKT_FLAG_KEY) != 0, i % 10 == 0) << "frame " << i;
   }
 }
 
+bool TwoAtOnce() { return true; }
+
+// Whether the intervals go to runs two at once or to one encoder, the packets are the same.
+TEST(KeyframeRunsTest, RunsBeginWithKeyframesAndTheirPacketsComeInOrder) {
+  for (const bool spread : {true, false}) {
+    SCOPED_TRACE(spread ? "two at once" : "one encoder");
+    std::vector<PacketPtr> packets;
+    int asked = 0;
+    {
+      KeyframeRuns runs(
+          Wmv2Settings(), kOptions, 0, 10,
+          [&](PacketPtr packet) {
+            packets.push_back(std::move(packet));
+            return true;
+          },
+          [&] {
+            ++asked;
+            return spread;
+          });
+      for (int64_t pts = 0; pts < 35; ++pts) ASSERT_TRUE(runs.Encode(*MovingGradient(pts)));
+      ASSERT_TRUE(runs.Finish());
+    }
+    EXPECT_EQ(asked, 4) << "asked at each interval's start";
+    ExpectRunsOfTen(packets, 35);
+  }
+}
+
 TEST(KeyframeRunsTest, AFailingRunsEncoderFailsTheEncode) {
   LibavOptions options = kOptions;
   options.push_back({"no_such_option", "1"});
-  KeyframeRuns runs(Wmv2Settings(), options, 0, 10, [](PacketPtr) { return true; });
+  KeyframeRuns runs(Wmv2Settings(), options, 0, 10, [](PacketPtr) { return true; }, TwoAtOnce);
   EXPECT_THROW(
       {
         for (int64_t pts = 0; pts < 25; ++pts) runs.Encode(*MovingGradient(pts));
@@ -78,7 +97,8 @@ TEST(KeyframeRunsTest, AFailingRunsEncoderFailsTheEncode) {
 
 TEST(KeyframeRunsTest, AForwardThatSaysStopEndsTheEncode) {
   int forwarded = 0;
-  KeyframeRuns runs(Wmv2Settings(), kOptions, 0, 10, [&](PacketPtr) { return ++forwarded < 5; });
+  KeyframeRuns runs(
+      Wmv2Settings(), kOptions, 0, 10, [&](PacketPtr) { return ++forwarded < 5; }, TwoAtOnce);
   bool going = true;
   for (int64_t pts = 0; pts < 40 && going; ++pts) going = runs.Encode(*MovingGradient(pts));
   if (going) going = runs.Finish();

@@ -15,6 +15,7 @@
 #include "rmvb_form.h"
 #include "temp_directory_override.h"
 #include "tool_sandbox.h"
+#include "tool_scripts.h"
 
 class QFileDialog;
 
@@ -33,8 +34,6 @@ bool EndsWithStepTime(const QString& caption, const QString& running);
 
 inline constexpr const char* kQuorvex = "quorvex.dll";
 inline constexpr const char* kKestrune = "kestrune.dll";
-inline constexpr const char* kProbeScript =
-    "print   Duration: 00:00:10.00, start: 0.000000, bitrate: 512 kb/s\\n\n";
 
 // Keeps the addresses the desktop would have opened.
 class UrlRecorder : public QObject {

@@ -217,7 +217,8 @@ void RMVBFormTest::convertChecksShowTheirMessagesInOrder() {
 void RMVBFormTest::runningJobShowsBusyLooksThenTheVerdict() {
   sandbox->SetScript(kKestrune, kProbeScript);
   // The encoder ends once the test has seen the busy window.
-  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nawait done\nwrite after:-o 10\n");
+  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nawait done\nwrite after:-o 10\n" +
+                                   std::string(kWholeSourceDone));
   UrlRecorder urls;
   QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
   Edit("SourceEdit")->setText(QString::fromStdString(source));
@@ -299,9 +300,9 @@ void RMVBFormTest::failedJobShowsTheFailureVerdict() {
 }
 
 void RMVBFormTest::errorEscapingAHandlerIsReportedAndTheWindowGoesOn() {
-  // A socket where the output should be: it exists but cannot be opened to be measured.
+  // A socket in place of the output: it exists but cannot be opened to be measured.
   sandbox->SetScript(kKestrune, kProbeScript);
-  sandbox->SetScript(kQuorvex, "socket after:-o\n");
+  sandbox->SetScript(kQuorvex, "remove after:-o\nsocket after:-o\n");
   Edit("SourceEdit")->setText(QString::fromStdString(source));
   Edit("OutputEdit")->setText(QString::fromStdString(out->Path()));
   Click("EncodeButton");

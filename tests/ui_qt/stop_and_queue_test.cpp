@@ -103,7 +103,8 @@ void StopAndQueueTest::severalChosenFilesRunInTurnAndEndWithOneSummary() {
     sandbox->SetScript(kQuorvex,
                        QStringLiteral("print Pos: 1.0s 24f ( 40%) \\r\nawait done%1\nwrite after:-o 10\n")
                            .arg(call)
-                           .toStdString(),
+                           .toStdString() +
+                           std::string(kWholeSourceDone),
                        call);
   }
   watcher->answerFileDialog = [&](QFileDialog& dialog) { Choose(dialog, {first, second}); };

@@ -129,9 +129,16 @@ TEST_P(TerminationSignalTest, EndsTheToolsAndDeletesTheJobsFilesBeforeItEnds) {
   const TempFolder config;
   const TempFolder temp;
   const TempFolder out;
-  const std::string intermediate = temp.Path() + "long clip.mp4";
   const std::string output = out.Path() + "long clip.mp4";
-  const std::string firstFile = format == 0 ? output : intermediate;
+  // The intermediate file lies in a folder of the job's own in the temporary folder.
+  const auto fileBegun = [&] {
+    const std::string folder = format == 0 ? out.Path() : temp.Path();
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+      if (entry.path().filename() == "long clip.mp4" && entry.file_size(error) > 0) return true;
+    }
+    return false;
+  };
   // Remembered: the output folder and the format.
   fs::create_directory(config.Path() + "Zandrel");
   std::ofstream(config.Path() + "Zandrel/Zandrel.conf")
@@ -151,7 +158,7 @@ TEST_P(TerminationSignalTest, EndsTheToolsAndDeletesTheJobsFilesBeforeItEnds) {
             0);
 
   // The encoder is writing its file.
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(firstFile); })) << "the conversion did not start";
+  ASSERT_TRUE(WaitUntil(fileBegun)) << "the conversion did not start";
   const std::vector<pid_t> tools = ProcessTree(program);
   ASSERT_FALSE(tools.empty());
   ASSERT_EQ(kill(program, signalNumber), 0);
@@ -160,7 +167,12 @@ TEST_P(TerminationSignalTest, EndsTheToolsAndDeletesTheJobsFilesBeforeItEnds) {
   guard.pid = -1;
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
   for (const pid_t tool : tools) EXPECT_FALSE(ProcessAlive(tool)) << "a tool outlived the program";
-  EXPECT_FALSE(fs::exists(intermediate)) << "the intermediate file was left";
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name == "long clip.mp4" || name.starts_with("zandrel-"))
+        << "the intermediate file or its folder was left: " << entry.path();
+  }
   EXPECT_TRUE(fs::is_empty(out.Path())) << "the partial output was left";
 }
 

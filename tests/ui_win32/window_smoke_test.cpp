@@ -21,6 +21,7 @@
 #include "rmvb_form_ids.h"
 #include "temp_directory_override.h"
 #include "tool_sandbox.h"
+#include "tool_scripts.h"
 #include "tool_signatures_config.h"
 #include "unique_handle.h"
 #include "wide_text.h"
@@ -29,6 +30,8 @@ namespace zandrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kProbeScript;
+using test::kWholeSourceDone;
 using test::ProcessAlive;
 using test::TempDirectoryOverride;
 using test::TempFolder;
@@ -37,9 +40,6 @@ using test::WaitUntil;
 
 constexpr int kLongestBoxLine = 60;
 const std::wstring kQuestionTitle = L"Zandrel";
-// The probe's answer for every job.
-constexpr const char* kProbeScript =
-    "print   Duration: 00:00:10.00, start: 0.000000, bitrate: 512 kb/s\\n\n";
 
 fs::path PathOf(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
@@ -325,7 +325,8 @@ TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
   RunningProgram program;
   // The encoder goes on once the test has seen the busy window.
   program.sandbox.SetScript(
-      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nawait done\nwrite after:-o 1000\n");
+      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nawait done\nwrite after:-o 1000\n" +
+                         std::string(kWholeSourceDone));
   TempFolder media;
   const std::string source = media.Write("clip.rmvb", "not really a video");
   ASSERT_TRUE(program.Start());

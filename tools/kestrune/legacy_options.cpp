@@ -10,6 +10,11 @@ namespace {
 
 // Old FFmpeg read a bitrate without a unit below this as kbit/s.
 constexpr int kLowestBitsPerSecond = 1000;
+// Inputs are read from files only, whatever a file holds: a playlist or a description that names
+// network addresses opens nothing. The formats are those of a RealMedia source, of the encoder's
+// intermediate MP4 file and of the twelve outputs, which the probe reads back.
+constexpr const char* kInputProtocols = "file,pipe";
+constexpr const char* kInputFormats = "rm,mov,avi,mpeg,asf,flv,mp3";
 // Digits that always fit an int.
 constexpr std::size_t kMaxDigits = 9;
 
@@ -52,13 +57,20 @@ struct PendingFile {
 
 }  // namespace
 
-ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments) {
+ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threads) {
   ModernLine line;
   std::vector<std::string>& modern = line.arguments;
   modern.push_back("-nostdin");
+  if (threads > 0) modern.insert(modern.end(), {"-filter_threads", std::to_string(threads)});
+  // Each file's thread limit goes first among its options, so that its own "-threads" wins.
+  bool fileBegins = threads > 0;
   PendingFile pending;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (fileBegins) {
+      modern.insert(modern.end(), {"-threads", std::to_string(threads)});
+      fileBegins = false;
+    }
     if (!IsOption(argument)) {
       if (pending.videoCodec && !pending.mapped && !pending.noVideo) {
         modern.insert(modern.end(), {"-map", "0:v:0"});
@@ -67,6 +79,7 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments) {
       modern.push_back(FileName(argument));
       if (argument != "-") line.outputs.push_back(argument);
       pending = {};
+      fileBegins = threads > 0;
       continue;
     }
     if (!TakesValue(argument) || i + 1 == arguments.size()) {
@@ -78,8 +91,10 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments) {
     }
     const std::string& value = arguments[++i];
     if (argument == "-i") {
-      modern.insert(modern.end(), {argument, FileName(value)});
+      modern.insert(modern.end(), {"-protocol_whitelist", kInputProtocols, "-format_whitelist",
+                                   kInputFormats, argument, FileName(value)});
       pending = {};
+      fileBegins = threads > 0;
     } else if (argument == "-acodec" && value == "libfaac") {
       modern.insert(modern.end(), {"-acodec", "aac"});
     } else if (argument == "-b" || argument == "-ab") {

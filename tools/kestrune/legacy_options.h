@@ -14,6 +14,8 @@ struct ModernLine {
 
 // The rewriting:
 // - "-nostdin" goes in front: nobody ever writes to the tool's standard input;
+// - every input is read from a file or pipe alone, as one of the few formats the program's files
+//   come in ("-protocol_whitelist", "-format_whitelist");
 // - "-acodec libfaac" becomes the native "aac" encoder;
 // - a bare "-b N" or "-ab N" below 1000 means kbit/s as it used to, and both get their stream
 //   specifiers;
@@ -22,8 +24,11 @@ struct ModernLine {
 //   audio stream when there is one, mapped explicitly: old FFmpeg refused to write such an
 //   output from an input without video, where today's would write it with the audio alone. A
 //   line that maps streams itself, or drops the video ("-vn"), is left to do so.
+// - with threads above 0, the filters and each file's decoders or encoders get that many threads
+//   ("-filter_threads", and "-threads" first among each file's options), unless the line says
+//   otherwise for a file.
 // Everything else passes unchanged. An option is taken to have a value unless it is one of the
 // few known to have none.
-ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments);
+ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threads = 0);
 
 }  // namespace zandrel::kestrune

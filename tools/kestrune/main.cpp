@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tool_cores.h"
 #include "ffmpeg_child.h"
 #include "file_paths.h"
 #include "legacy_options.h"
@@ -12,7 +13,10 @@
 
 int main(int argc, char** argv) {
   using namespace zandrel;
-  const kestrune::ModernLine line = kestrune::ModernFfmpegLine(tools::ToolArguments(argc, argv));
+  // Told to keep to fewer cores than the machine has, ffmpeg's threads keep to them too.
+  const int cores = CoresAllowed();
+  const kestrune::ModernLine line = kestrune::ModernFfmpegLine(
+      tools::ToolArguments(argc, argv), cores < MachineCores() ? cores : 0);
   // A file that was there before and that ffmpeg may not overwrite is not ffmpeg's to leave.
   std::vector<std::string> ownOutputs;
   for (const std::string& output : line.outputs) {

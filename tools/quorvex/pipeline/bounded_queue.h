@@ -3,11 +3,19 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <utility>
 
 namespace zandrel::quorvex {
+
+// What Pop throws once its queue is aborted: the stage that waits on it stops where it is and
+// runs none of its end-of-stream code.
+class QueueAborted : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the encode was stopped"; }
+};
 
 // A queue between two stages of the encode, each on its own thread, that holds at most a given
 // number of items: a stage that runs ahead waits for the next one to catch up.
@@ -26,11 +34,13 @@ class BoundedQueue {
     return true;
   }
 
-  // Waits for an item. Nothing once the queue is closed and empty, or aborted.
+  // Waits for an item. Nothing once the queue is closed and empty; throws QueueAborted once it
+  // is aborted.
   std::optional<T> Pop() {
     std::unique_lock lock(mutex_);
     notEmpty_.wait(lock, [this] { return aborted_ || closed_ || !items_.empty(); });
-    if (aborted_ || items_.empty()) return std::nullopt;
+    if (aborted_) throw QueueAborted();
+    if (items_.empty()) return std::nullopt;
     T item = std::move(items_.front());
     items_.pop_front();
     notFull_.notify_one();

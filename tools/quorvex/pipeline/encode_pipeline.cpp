@@ -37,6 +37,16 @@ class FirstFailure {
     }
   }
 
+  // Runs the stage on a thread of its own. A thread that cannot be started fails the encode
+  // at once, so that no stage started before it waits forever on a queue.
+  void Start(std::vector<std::jthread>& threads, std::function<void()> stage) {
+    try {
+      threads.emplace_back([this, stage = std::move(stage)] { Guard(stage); });
+    } catch (...) {
+      Keep(std::current_exception());
+    }
+  }
+
   void RethrowIfAny() {
     if (failure_) std::rethrow_exception(failure_);
   }
@@ -99,20 +109,14 @@ EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
   ProgressReport last;
   {
     std::vector<std::jthread> stages;
-    stages.emplace_back([&] {
-      failure.Guard([&] {
-        source.Demux(sourceVideo ? &videoPackets : nullptr, sourceAudio ? &audioPackets : nullptr);
-      });
+    failure.Start(stages, [&] {
+      source.Demux(sourceVideo ? &videoPackets : nullptr, sourceAudio ? &audioPackets : nullptr);
     });
     if (sourceVideo) {
-      stages.emplace_back(
-          [&] { failure.Guard([&] { videoDecoder->Run(videoPackets, videoFrames); }); });
-      stages.emplace_back(
-          [&] { failure.Guard([&] { videoEncoder->Run(videoFrames, framesEncoded); }); });
+      failure.Start(stages, [&] { videoDecoder->Run(videoPackets, videoFrames); });
+      failure.Start(stages, [&] { videoEncoder->Run(videoFrames, framesEncoded); });
     }
-    if (sourceAudio) {
-      stages.emplace_back([&] { failure.Guard([&] { audio->Run(audioPackets); }); });
-    }
+    if (sourceAudio) failure.Start(stages, [&] { audio->Run(audioPackets); });
     // The muxer runs on this thread.
     failure.Guard([&] {
       output.Run(mux, framesEncoded, [&](const ProgressReport& report) {

@@ -20,7 +20,7 @@ void OpenEncoder(AVCodecContext& context, const LibavOptions& options, int strea
     av_dict_set(&dictionary, option.name.c_str(), option.value.c_str(), 0);
   }
   if (!av_dict_get(dictionary, "threads", nullptr, 0)) {
-    av_dict_set(&dictionary, "threads", "auto", 0);
+    av_dict_set(&dictionary, "threads", CodecThreads().c_str(), 0);
   }
   const int opened = avcodec_open2(&context, context.codec, &dictionary);
   const DictionaryPtr unused(dictionary);

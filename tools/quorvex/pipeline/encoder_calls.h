@@ -7,8 +7,8 @@
 
 namespace zandrel::quorvex {
 
-// Opens the encoder with the options, as the ffmpeg program opens it: libavcodec picks its
-// threads unless the options say, and an option that the encoder does not take is an error.
+// Opens the encoder with the options, as the ffmpeg program opens it: its threads are
+// CodecThreads unless the options say, and an option that the encoder does not take is an error.
 // Throws EncodeFailure naming the output stream.
 void OpenEncoder(AVCodecContext& context, const LibavOptions& options, int streamIndex);
 

@@ -7,13 +7,14 @@
 namespace zandrel::quorvex {
 
 KeyframeRuns::KeyframeRuns(CodecContextPtr settings, LibavOptions options, int streamIndex,
-                           int runLength, PacketHandler forward,
+                           int runLength, PacketHandler forward, SpreadCheck mayRunTwo,
                            std::atomic<long long>* encodedFrames)
     : settings_(std::move(settings)),
       options_(std::move(options)),
       streamIndex_(streamIndex),
       runLength_(runLength),
       forward_(std::move(forward)),
+      mayRunTwo_(std::move(mayRunTwo)),
       encodedFrames_(encodedFrames) {}
 
 KeyframeRuns::~KeyframeRuns() {
@@ -45,25 +46,46 @@ CodecContextPtr KeyframeRuns::CopySettings(const AVCodecContext& settings) {
 }
 
 bool KeyframeRuns::Encode(const AVFrame& frame) {
-  if (framesInRun_ == 0 && !StartRun()) return false;
+  if (framesInRun_ == 0 && !NextRun()) return false;
   FramePtr copy(av_frame_clone(&frame));
   if (!copy) throw std::bad_alloc();
-  runs_.back()->frames.Push(std::move(copy));
-  if (++framesInRun_ == runLength_) {
-    runs_.back()->frames.Close();
-    framesInRun_ = 0;
+  Run& run = *runs_.back();
+  {
+    std::unique_lock lock(mutex_);
+    roomForFrames_.wait(lock, [&] { return waiting_ < mostWaiting_ || run.done; });
+    ++waiting_;
   }
+  run.frames.Push(std::move(copy));
+  if (++framesInRun_ == runLength_) framesInRun_ = 0;
   return Forward(false);
 }
 
 bool KeyframeRuns::Finish() {
-  if (framesInRun_ > 0) runs_.back()->frames.Close();
+  if (!runs_.empty()) runs_.back()->frames.Close();
   framesInRun_ = 0;
   return Forward(true);
 }
 
-// Waits until an encoder is free, forwarding the runs that have ended, then starts the next run.
-bool KeyframeRuns::StartRun() {
+// At the start of a keyframe interval: while a second core is idle, the run before ends and a
+// new one starts beside it; else the run before goes on, with no fresh encoder to warm up.
+bool KeyframeRuns::NextRun() {
+  const bool spread = mayRunTwo_();
+  {
+    // Two at once, the next run starts when this one has half its frames left; alone, a run
+    // needs no more frames waiting than the one encoder would.
+    const std::lock_guard lock(mutex_);
+    mostWaiting_ = spread ? std::max<std::size_t>(1, runLength_ / 2) : kWaitingFramesOfALoneRun;
+  }
+  if (!runs_.empty()) {
+    if (!spread) return true;
+    runs_.back()->frames.Close();
+  }
+  return StartRun(spread ? kEncoders : 1);
+}
+
+// Waits until fewer than `encoders` runs are busy, forwarding the runs that have ended, then
+// starts the next run.
+bool KeyframeRuns::StartRun(long encoders) {
   while (true) {
     if (!Forward(false)) return false;
     std::unique_lock lock(mutex_);
@@ -71,8 +93,8 @@ bool KeyframeRuns::StartRun() {
       return std::count_if(runs_.begin(), runs_.end(),
                            [](const std::unique_ptr<Run>& run) { return !run->done; });
     };
-    if (busy() < kEncoders) break;
-    runDone_.wait(lock, [&] { return busy() < kEncoders; });
+    if (busy() < encoders) break;
+    runDone_.wait(lock, [&] { return busy() < encoders; });
   }
   auto run = std::make_unique<Run>(runLength_, started_ > 0);
   ++started_;
@@ -113,8 +135,17 @@ void KeyframeRuns::EncodeRun(Run& run) {
     OpenEncoder(*encoder, options_, streamIndex_);
     std::vector<FramePtr> warmUp;
     const std::size_t warmUpLength = std::min<std::size_t>(kWarmUpFrames, runLength_ / 4);
-    while (run.warmsUp && warmUp.size() < warmUpLength) {
+    const auto take = [&] {
       std::optional<FramePtr> frame = run.frames.Pop();
+      if (frame) {
+        const std::lock_guard lock(mutex_);
+        --waiting_;
+      }
+      roomForFrames_.notify_one();
+      return frame;
+    };
+    while (run.warmsUp && warmUp.size() < warmUpLength) {
+      std::optional<FramePtr> frame = take();
       if (!frame) break;
       warmUp.push_back(std::move(*frame));
     }
@@ -145,16 +176,18 @@ void KeyframeRuns::EncodeRun(Run& run) {
       if (encodedFrames_) ++*encodedFrames_;
     };
     for (FramePtr& frame : warmUp) encode(*frame);
-    while (std::optional<FramePtr> frame = run.frames.Pop()) encode(**frame);
+    while (std::optional<FramePtr> frame = take()) encode(**frame);
     EncodeFrame(*encoder, nullptr, keep);
   } catch (...) {
     run.failure = std::current_exception();
+    run.frames.Abort();  // no frame waits for a run that has failed
   }
   {
     const std::lock_guard lock(mutex_);
     run.done = true;
   }
   runDone_.notify_all();
+  roomForFrames_.notify_one();
 }
 
 }  // namespace zandrel::quorvex

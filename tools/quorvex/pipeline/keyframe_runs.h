@@ -16,23 +16,30 @@
 
 namespace zandrel::quorvex {
 
-// A video encoder that has no threads of its own, spread over two cores: the frames are cut
-// into runs as long as the encoder's keyframe interval, and each run is encoded by a fresh
-// encoder of its own, two runs at once. Each run begins with a keyframe, where the one encoder
-// would have begun a new interval; the packets go on in the runs' order. Up to two runs of
-// frames wait in memory.
+// A video encoder that has no threads of its own, spread over two cores: while a second core is
+// idle, the frames are cut into runs as long as the encoder's keyframe interval, and each run
+// is encoded by a fresh encoder of its own, two runs at once; while none is, the run goes on
+// over the next interval. Each run begins with a keyframe, where the one encoder would have
+// begun a new interval; the packets go on in the runs' order. Two at once, up to half a run of
+// frames waits in all: the second run starts when the first has half its frames left, and so
+// on, so that the two encoders stay busy with half a run of frames in memory.
 class KeyframeRuns {
  public:
   using PacketHandler = std::function<bool(PacketPtr)>;
+  // Asked at the start of each keyframe interval whether a new run may start there, beside the
+  // one before.
+  using SpreadCheck = std::function<bool()>;
 
-  // Runs two at once.
+  // Runs two at once, at most.
   static constexpr int kEncoders = 2;
 
   // settings: an encoder not yet opened, set up as each run's encoder is to be; its options are
   // given at opening. forward takes the packets in order; its false stops the encoding. Each
-  // frame, once encoded, is counted in encodedFrames (if any).
+  // frame, once encoded, is counted in encodedFrames (if any). mayRunTwo decides whether a run
+  // may start while another still runs.
   KeyframeRuns(CodecContextPtr settings, LibavOptions options, int streamIndex, int runLength,
-               PacketHandler forward, std::atomic<long long>* encodedFrames = nullptr);
+               PacketHandler forward, SpreadCheck mayRunTwo,
+               std::atomic<long long>* encodedFrames = nullptr);
   // Drops the frames that wait and waits for the runs' encoders to stop.
   ~KeyframeRuns();
   KeyframeRuns(const KeyframeRuns&) = delete;
@@ -50,6 +57,8 @@ class KeyframeRuns {
   // Frames encoded for nothing to bring a fresh rate control to its pace: about half a second,
   // and no more than a quarter of a run.
   static constexpr std::size_t kWarmUpFrames = 12;
+  // The frames that wait for a run that runs alone: as many as wait for the one encoder.
+  static constexpr std::size_t kWaitingFramesOfALoneRun = 8;
 
   struct Run {
     Run(int length, bool warmUp) : frames(length), warmsUp(warmUp) {}
@@ -62,7 +71,8 @@ class KeyframeRuns {
   };
 
   void EncodeRun(Run& run);
-  bool StartRun();
+  bool NextRun();
+  bool StartRun(long encoders);
   bool Forward(bool waitForAll);
 
   CodecContextPtr settings_;
@@ -70,12 +80,17 @@ class KeyframeRuns {
   int streamIndex_;
   int runLength_;
   PacketHandler forward_;
+  SpreadCheck mayRunTwo_;
   std::atomic<long long>* encodedFrames_;
   std::deque<std::unique_ptr<Run>> runs_;  // started and not yet forwarded, in order
   int framesInRun_ = 0;
   int started_ = 0;
   std::mutex mutex_;
   std::condition_variable runDone_;
+  // The frames given and not yet taken by a run's encoder, and how many may be.
+  std::size_t waiting_ = 0;
+  std::size_t mostWaiting_ = kWaitingFramesOfALoneRun;
+  std::condition_variable roomForFrames_;
 };
 
 }  // namespace zandrel::quorvex

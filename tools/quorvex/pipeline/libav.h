@@ -17,6 +17,7 @@ extern "C" {
 
 #include <cinttypes>
 #include <memory>
+#include <string>
 
 namespace zandrel::quorvex {
 
@@ -46,5 +47,9 @@ using DictionaryPtr = std::unique_ptr<AVDictionary, DictionaryFree>;
 // New empty objects; both throw std::bad_alloc when memory runs out.
 PacketPtr NewPacket();
 FramePtr NewFrame();
+
+// libavcodec's "threads" for a decoder or an encoder: its own choice, unless the tool may keep
+// fewer cores busy than the machine has.
+std::string CodecThreads();
 
 }  // namespace zandrel::quorvex

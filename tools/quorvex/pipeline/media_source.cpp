@@ -8,6 +8,10 @@ namespace zandrel::quorvex {
 namespace {
 
 constexpr const char* kCannotRead = "cannot read the source";
+// The source is read from its file alone, and only as RealMedia: a playlist or a description
+// that names network addresses opens nothing.
+constexpr const char* kSourceProtocols = "file";
+constexpr const char* kSourceFormats = "rm";
 // The ffmpeg program's weights for a stream marked as the default of its kind.
 constexpr int kDefaultStreamBonus = 5000000;
 
@@ -63,9 +67,12 @@ StreamFacts FactsOf(const AVStream& stream) {
 MediaSource::MediaSource(const std::string& path) : path_(path) {
   AVFormatContext* opened = nullptr;
   const std::string url = "file:" + path;
-  if (const int error = avformat_open_input(&opened, url.c_str(), nullptr, nullptr); error < 0) {
-    throw EncodeFailure(path + ": " + ErrorText(error), kCannotRead);
-  }
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", kSourceProtocols, 0);
+  av_dict_set(&options, "format_whitelist", kSourceFormats, 0);
+  const int error = avformat_open_input(&opened, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (error < 0) throw EncodeFailure(path + ": " + ErrorText(error), kCannotRead);
   context_.reset(opened);
   if (avformat_find_stream_info(opened, nullptr) < 0) {
     const std::string message = path + ": could not find codec parameters";

@@ -32,7 +32,7 @@ CodecContextPtr OpenDecoder(const AVStream& stream) {
   }
   decoder->pkt_timebase = stream.time_base;
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "threads", "auto", 0);
+  av_dict_set(&options, "threads", CodecThreads().c_str(), 0);
   const int error = avcodec_open2(decoder.get(), codec, &options);
   av_dict_free(&options);
   if (error < 0) {

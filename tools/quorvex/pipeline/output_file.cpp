@@ -9,6 +9,11 @@ namespace {
 
 constexpr const char* kCannotWrite = "cannot write the output";
 constexpr int64_t kProgressPeriodMicroseconds = 100000;
+// What the ffmpeg program holds back of a stream while another's encoder is not yet open: any
+// number of packets up to 50 MiB, then at most 128 (-muxing_queue_data_threshold,
+// -max_muxing_queue_size).
+constexpr std::size_t kHeldBackBytes = std::size_t{50} << 20;
+constexpr std::size_t kMostHeldBackPackets = 128;
 // The ffmpeg program's longest wait of its MPEG muxers for a packet (-muxdelay 0.7).
 constexpr int kMuxerMaxDelayMicroseconds = 700000;
 // Source tags that describe the source's own making, which the ffmpeg program leaves out.
@@ -33,8 +38,8 @@ OutputFile::OutputFile(const ContainerSettings& container, const std::string& pa
                         "no such output format");
   }
   context_.reset(context);
-  // The packets are interleaved by time alone, however far one stream's encoder runs ahead.
-  context->max_interleave_delta = 0;
+  // libavformat's own bound on interleaving, which the ffmpeg program keeps (10 s): a stream that
+  // ends early must not hold the others' packets back in memory until the trailer.
   context->max_delay = kMuxerMaxDelayMicroseconds;
   AVDictionary* options = nullptr;
   for (const LibavOption& option : container.options) {
@@ -78,7 +83,7 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
   std::size_t ended = 0;
   while (ended < streams_.size()) {
     std::optional<MuxMessage> message = queue.Pop();
-    if (!message) return;
+    if (!message) return;  // never closed: each stream's last message ends it
     StreamState& stream = streams_[message->stream];
     switch (message->kind) {
       case MuxMessage::Kind::kOpened:
@@ -96,7 +101,7 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
         if (headerWritten_) {
           Write(message->stream, std::move(message->packet));
         } else {
-          stream.heldBack.push_back(std::move(message->packet));
+          HoldBack(message->stream, std::move(message->packet));
         }
         break;
       case MuxMessage::Kind::kEnded:
@@ -125,6 +130,17 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
 void OutputFile::Close() {
   if (!context_->pb) return;
   if (const int closed = avio_closep(&context_->pb); closed < 0) FailWriting(closed);
+}
+
+void OutputFile::HoldBack(int index, PacketPtr packet) {
+  StreamState& stream = streams_[index];
+  stream.heldBackBytes += static_cast<std::size_t>(std::max(packet->size, 0));
+  if (stream.heldBackBytes > kHeldBackBytes && stream.heldBack.size() >= kMostHeldBackPackets) {
+    throw EncodeFailure(
+        "Too many packets buffered for output stream 0:" + std::to_string(index) + ".",
+        "an encoder did not start");
+  }
+  stream.heldBack.push_back(std::move(packet));
 }
 
 void OutputFile::WriteHeader() {

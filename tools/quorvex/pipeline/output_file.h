@@ -14,9 +14,10 @@
 namespace zandrel::quorvex {
 
 // The output file and its muxer, which runs on a thread of its own. It writes the container's
-// header once every stream's encoder is open (holding back the packets that come before),
-// passes the packets on in the order they come (libavformat interleaves them by time), and
-// writes the trailer once every stream has ended.
+// header once every stream's encoder is open (holding back, within bounds, the packets that come
+// before), passes the packets on in the order they come (libavformat interleaves them by time,
+// holding at most 10 s of one stream for another), and writes the trailer once every stream has
+// ended.
 class OutputFile {
  public:
   using ProgressHandler = std::function<void(const ProgressReport&)>;
@@ -52,12 +53,16 @@ class OutputFile {
     AVRational constantFrameRate{0, 1};
     int64_t lastDts = AV_NOPTS_VALUE;
     std::vector<PacketPtr> heldBack;
+    std::size_t heldBackBytes = 0;
   };
   struct FreeContext {
     void operator()(AVFormatContext* context) const;
   };
 
   [[noreturn]] void FailWriting(int error) const;
+  // Keeps a packet that came before the header, within the ffmpeg program's bounds; throws
+  // EncodeFailure beyond them.
+  void HoldBack(int stream, PacketPtr packet);
   void WriteHeader();
   void Write(int stream, PacketPtr packet);
   ProgressReport Progress(const std::atomic<long long>& videoFrames, bool finished) const;

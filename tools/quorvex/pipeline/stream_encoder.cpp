@@ -1,12 +1,13 @@
 #include "stream_encoder.h"
 
 #include <algorithm>
-#include <thread>
 
 extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include "idle_core_watch.h"
+#include "tool_cores.h"
 #include "encode_failure.h"
 #include "encoder_calls.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // Below this a bitrate is surely meant in kbit/s.
 constexpr int64_t kLowestLikelyBitrate = 1000;
-// The most memory that the frames of keyframe runs may take.
+// The most memory that the frames waiting for keyframe runs may take.
 constexpr int64_t kMostRunBytes = int64_t{512} << 20;
 
 constexpr int kOwnThreads =
@@ -23,13 +24,13 @@ constexpr int kOwnThreads =
 
 bool RunsPay(const AVCodecContext& encoder) {
   if (encoder.codec_type != AVMEDIA_TYPE_VIDEO || (encoder.codec->capabilities & kOwnThreads) ||
-      std::thread::hardware_concurrency() < 2 || encoder.gop_size <= 1) {
+      CoresAllowed() < 2 || encoder.gop_size <= 1) {
     return false;
   }
   const int frameBytes =
       av_image_get_buffer_size(encoder.pix_fmt, encoder.width, encoder.height, 1);
   return frameBytes > 0 &&
-         int64_t{frameBytes} * encoder.gop_size * KeyframeRuns::kEncoders <= kMostRunBytes;
+         int64_t{frameBytes} * encoder.gop_size <= kMostRunBytes;
 }
 
 }  // namespace
@@ -41,7 +42,10 @@ const AVCodec& FindEncoder(const std::string& name) {
 }
 
 StreamEncoder::StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& stream, MuxQueue& mux)
-    : context_(avcodec_alloc_context3(&codec)), stream_(stream), mux_(mux) {
+    : context_(avcodec_alloc_context3(&codec)),
+      stream_(stream),
+      mux_(mux),
+      idleCores_(std::make_shared<tools::IdleCoreWatch>()) {
   if (!context_) throw std::bad_alloc();
   if (formatFlags & AVFMT_GLOBALHEADER) context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 }
@@ -73,7 +77,9 @@ void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
   if (runSettings && RunsPay(*context_)) {
     runs_ = std::make_unique<KeyframeRuns>(
         std::move(runSettings), options, stream_.index, context_->gop_size,
-        [this](PacketPtr packet) { return Send(std::move(packet)); }, encodedFrames_);
+        [this](PacketPtr packet) { return Send(std::move(packet)); },
+        [watch = idleCores_] { return watch->AnotherCoreIsIdle(); },
+        encodedFrames_);
   }
   open_ = true;
   MuxMessage message;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "encode_settings.h"
+#include "idle_core_watch.h"
 #include "keyframe_runs.h"
 #include "libav.h"
 #include "media_source.h"
@@ -48,6 +49,8 @@ class StreamEncoder {
   MuxQueue& mux_;
   bool open_ = false;
   std::atomic<long long>* encodedFrames_ = nullptr;
+  // Watches the machine from the start, so that the first run can ask whether to spread.
+  std::shared_ptr<tools::IdleCoreWatch> idleCores_;
   std::unique_ptr<KeyframeRuns> runs_;
 };
 

@@ -70,7 +70,7 @@ void VideoEncoder::Run(FrameQueue& frames, std::atomic<long long>& framesEncoded
   int64_t endTime = AV_NOPTS_VALUE;
   while (true) {
     std::optional<FrameMessage> message = frames.Pop();
-    if (!message) return;  // aborted
+    if (!message) return;  // never closed: the decoder's last message ends the frames
     if (!message->frame) {
       endTime = message->endTime;
       break;
