@@ -1,11 +1,14 @@
-# The Windows package: a zip of the program's folder, zandrel.exe and zandrel-convert.exe with
-# the two tools and ffmpeg.exe, a read-me and the licence texts of all it holds. Built by the target
-# zandrel_package, which fails with the reason when a part is not built.
+# The Windows packages: a zip of the program's folder, zandrel.exe and zandrel-convert.exe with
+# the two tools and ffmpeg.exe, a read-me and the licence texts of all it holds, built by the target
+# zandrel_package, which fails with the reason when a part is not built; and the installer of the
+# same folder, built by the target zandrel_installer.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(ZANDREL_PACKAGE_NAME zandrel-${PROJECT_VERSION}-win64)
+  set(ZANDREL_PACKAGE_WINDOWS "64-bit Windows")
   set(mingw_dev_package mingw-w64-x86-64-dev)
 else()
   set(ZANDREL_PACKAGE_NAME zandrel-${PROJECT_VERSION}-win32)
+  set(ZANDREL_PACKAGE_WINDOWS "32-bit and 64-bit Windows")
   set(mingw_dev_package mingw-w64-i686-dev)
 endif()
 
@@ -64,3 +67,42 @@ add_custom_command(
   COMMENT "Packing ${ZANDREL_PACKAGE_NAME}.zip"
   VERBATIM)
 add_custom_target(zandrel_package DEPENDS ${zip})
+
+# The installer of the same folder, as the zip's step lays it out, made with NSIS.
+find_program(ZANDREL_MAKENSIS makensis)
+set(installer ${CMAKE_BINARY_DIR}/${ZANDREL_PACKAGE_NAME}-setup.exe)
+if(NOT ZANDREL_MAKENSIS)
+  add_custom_target(zandrel_installer
+    COMMAND ${CMAKE_COMMAND} -E echo
+      "Cannot make the installer: makensis is missing (run scripts/install-package-deps.sh)"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+  return()
+endif()
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(bits 64)
+else()
+  set(bits 32)
+endif()
+list(JOIN ZANDREL_VERSION_NUMBERS "." version4)
+set(installer_script ${PROJECT_SOURCE_DIR}/packaging/windows/zandrel.nsi)
+add_custom_command(
+  OUTPUT ${installer}
+  COMMAND ${CMAKE_COMMAND}
+    -DMAKENSIS=${ZANDREL_MAKENSIS}
+    -DSCRIPT=${installer_script}
+    -DFOLDER=${CMAKE_BINARY_DIR}/package/${ZANDREL_PACKAGE_NAME}
+    -DWORK=${CMAKE_BINARY_DIR}/installer
+    -DOUTPUT=${installer}
+    -DVERSION=${PROJECT_VERSION}
+    -DVERSION4=${version4}
+    -DBITS=${bits}
+    -DLICENCE=${PROJECT_SOURCE_DIR}/LICENSE
+    -DICON=${PROJECT_SOURCE_DIR}/app/resources/zandrel.ico
+    -DWEB_ADDRESS=${ZANDREL_WEB_ADDRESS}
+    -P ${CMAKE_CURRENT_LIST_DIR}/make_windows_installer.cmake
+  DEPENDS ${zip} ${installer_script} ${PROJECT_SOURCE_DIR}/LICENSE
+    ${CMAKE_CURRENT_LIST_DIR}/make_windows_installer.cmake
+  COMMENT "Making ${ZANDREL_PACKAGE_NAME}-setup.exe"
+  VERBATIM)
+add_custom_target(zandrel_installer DEPENDS ${installer})

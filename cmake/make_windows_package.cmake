@@ -1,5 +1,6 @@
 # Run by the target zandrel_package (cmake -P): lays out the package's folder, the program
 # files under the names the program looks for, and zips it.
+include(${CMAKE_CURRENT_LIST_DIR}/windows_text.cmake)
 set(root ${STAGING}/${FOLDER})
 file(REMOVE_RECURSE ${STAGING})
 file(REMOVE ${OUTPUT})
@@ -18,10 +19,7 @@ copy(${ENCODER} ${root}/quorvex.dll)
 copy(${TRANSCODER} ${root}/kestrune.dll)
 copy(${FFMPEG} ${root}/ffmpeg.exe)
 
-# Plain text as Windows reads it: CRLF line ends.
-file(READ ${README} text)
-string(REPLACE "\n" "\r\n" text "${text}")
-file(WRITE ${root}/readme.txt "${text}")
+write_windows_text(${README} ${root}/readme.txt)
 
 file(COPY ${MEDIA_LICENCES}/ DESTINATION ${root}/licenses)
 copy(${MINGW_LICENCE} ${root}/licenses/mingw-w64/copyright)

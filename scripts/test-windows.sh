@@ -38,11 +38,11 @@ if ! wine_server_running; then
   wineboot >/dev/null 2>&1
 fi
 
-cmake -S . -B build-windows-x86_64 -G Ninja \
+cmake -S . -B build-windows-tests -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DZANDREL_WINDOWS_MEDIA_PREFIX=$media" \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;wine"
-cmake --build build-windows-x86_64 -j "$(nproc)"
+cmake --build build-windows-tests -j "$(nproc)"
 status=0
-xvfb-run -a ctest --test-dir build-windows-x86_64 --output-on-failure -j 2 || status=$?
+xvfb-run -a ctest --test-dir build-windows-tests --output-on-failure -j 2 || status=$?
 exit "$status"

@@ -22,3 +22,14 @@ check_converted_mov() {
   duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "file:$1")
   awk -v d="$duration" 'BEGIN { exit !(d > 1.5 && d < 2.5) }' || fail "$1 lasts $duration s"
 }
+
+# A Wine prefix of its own, started once and ready; removed with the test's folder. Wine's menu
+# builder stays off, so that a Start-menu entry does not reach this machine's own menus.
+start_fresh_wine() {
+  export WINEPREFIX="$1" WINEARCH=win64 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export LANG=C.UTF-8
+  unset LC_ALL
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+}
