@@ -47,7 +47,6 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "-lavcopts acodec=libfaac",
        "o.mp4",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -flags:v +global_header -fps_mode passthrough "
-       "-enc_time_base:v -1 "
        "-c:a aac -b:a "
        "224k "
        "-flags:a +global_header"},
@@ -55,7 +54,8 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "-srate 32000 -stereo 0 -oac mp3lame -lameopts mode=2:cbr:br=128 -ovc lavc -ffourcc DX50 "
        "-lavcopts vcodec=mpeg4 -ofps 24000/1001",
        "o-divx.avi",
-       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -vtag DX50 -r 24000/1001 -c:a libmp3lame "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -vtag DX50 -r 24000/1001 "
+       "-vf fps=24000/1001 -c:a libmp3lame "
        "-compression_level:a "
        "5 -b:a 128k -joint_stereo:a 0 "
        "-ar 32000 -f avi"},

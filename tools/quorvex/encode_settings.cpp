@@ -93,6 +93,12 @@ VideoSettings Video(const MencoderLine& line) {
     }
     video.filters = filters;
   }
+  if (line.outputFps) {
+    // Each output frame is the source frame nearest its time, as MEncoder picks them: the
+    // encoder's own rate conversion lets pictures fall up to one and a half frames behind
+    // their sound before it drops one.
+    video.filters = "fps=" + *line.outputFps + (video.filters ? "," + *video.filters : "");
+  }
   video.keepTimestamps = line.noSkip;
   return video;
 }

@@ -91,7 +91,8 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
         stream.video =
             context_->streams[message->stream]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         stream.encoderTimeBase = message->timeBase;
-        stream.constantFrameRate = message->frameRate;
+        stream.frameRate = message->frameRate;
+        stream.constantRate = message->constantRate;
         if (std::all_of(streams_.begin(), streams_.end(),
                         [](const StreamState& s) { return s.opened; })) {
           WriteHeader();
@@ -167,12 +168,12 @@ void OutputFile::Write(int index, PacketPtr packet) {
   StreamState& state = streams_[index];
   AVStream& stream = *context_->streams[index];
   const int flags = context_->oformat->flags;
-  if (state.constantFrameRate.num > 0) {
+  if (state.constantRate && state.frameRate.num > 0) {
     if (packet->duration > 0) {
       av_log(nullptr, AV_LOG_WARNING,
              "Overriding packet duration by frame rate, this should not happen\n");
     }
-    packet->duration = av_rescale_q(1, av_inv_q(state.constantFrameRate), state.encoderTimeBase);
+    packet->duration = av_rescale_q(1, av_inv_q(state.frameRate), state.encoderTimeBase);
   }
   av_packet_rescale_ts(packet.get(), state.encoderTimeBase, stream.time_base);
   if (!(flags & AVFMT_NOTIMESTAMPS)) {
@@ -216,13 +217,14 @@ ProgressReport OutputFile::Progress(const std::atomic<long long>& videoFrames,
   const double elapsed =
       static_cast<double>(av_gettime_relative() - startedMicroseconds_) / AV_TIME_BASE;
   report.fps = elapsed > 1 ? static_cast<double>(report.frames) / elapsed : 0;
-  // How far the video has come, as MEncoder counts: its frames through the encoder (the
-  // audio's encoder runs ahead of the video's, and encoders in keyframe runs give their packets
-  // in bursts). Without video, or once the output is complete: its longest stream.
-  const auto video =
-      std::find_if(streams_.begin(), streams_.end(), [](const StreamState& s) { return s.video; });
+  // How far the video has come, as MEncoder counts: its frames through the encoder at its
+  // frame rate (the audio's encoder runs ahead of the video's, and encoders in keyframe runs
+  // give their packets in bursts). Without video, or once the output is complete: its longest
+  // stream.
+  const auto video = std::find_if(streams_.begin(), streams_.end(),
+                                  [](const StreamState& s) { return s.video && s.frameRate.num; });
   if (!finished && video != streams_.end()) {
-    report.seconds = static_cast<double>(report.frames) * av_q2d(video->encoderTimeBase);
+    report.seconds = static_cast<double>(report.frames) / av_q2d(video->frameRate);
   } else {
     int64_t end = 0;
     for (unsigned i = 0; i < context_->nb_streams; ++i) {

@@ -50,7 +50,8 @@ class OutputFile {
     bool opened = false;
     bool video = false;
     AVRational encoderTimeBase{0, 1};
-    AVRational constantFrameRate{0, 1};
+    AVRational frameRate{0, 1};
+    bool constantRate = false;
     int64_t lastDts = AV_NOPTS_VALUE;
     std::vector<PacketPtr> heldBack;
     std::size_t heldBackBytes = 0;

@@ -51,7 +51,7 @@ StreamEncoder::StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& st
 }
 
 void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
-                         AVRational constantFrameRate) {
+                         AVRational framesPerSecond, bool constantRate) {
   CodecContextPtr runSettings =
       context_->codec_type == AVMEDIA_TYPE_VIDEO ? KeyframeRuns::CopySettings(*context_) : nullptr;
   OpenEncoder(*context_, options, stream_.index);
@@ -86,7 +86,8 @@ void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
   message.kind = MuxMessage::Kind::kOpened;
   message.stream = stream_.index;
   message.timeBase = context_->time_base;
-  message.frameRate = constantFrameRate;
+  message.frameRate = framesPerSecond;
+  message.constantRate = constantRate;
   mux_.Push(std::move(message));
 }
 

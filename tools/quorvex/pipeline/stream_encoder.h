@@ -32,9 +32,10 @@ class StreamEncoder {
   void CountEncodedFrames(std::atomic<long long>& counter) { encodedFrames_ = &counter; }
 
   // Opens the encoder with the options, readies the output stream for the muxer (with the
-  // source stream's length as a hint) and tells it so. A constant frame rate (num > 0) gives
-  // each packet the length of one frame. Throws EncodeFailure.
-  void Open(const LibavOptions& options, const StreamFacts& source, AVRational constantFrameRate);
+  // source stream's length as a hint) and tells it so, with the video's frames per second (for
+  // its progress). At a constant rate each packet lasts one frame. Throws EncodeFailure.
+  void Open(const LibavOptions& options, const StreamFacts& source,
+            AVRational framesPerSecond = {0, 1}, bool constantRate = false);
   // Encodes the frame (null: drains the encoder) and hands what comes out to the muxer. False
   // once the muxer's queue is aborted. Throws EncodeFailure.
   bool Encode(const AVFrame* frame);

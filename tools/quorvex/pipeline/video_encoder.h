@@ -10,6 +10,7 @@
 #include "mux_message.h"
 #include "stream_encoder.h"
 #include "video_decoder.h"
+#include "video_rates.h"
 
 namespace zandrel::quorvex {
 
@@ -20,7 +21,7 @@ namespace zandrel::quorvex {
 class VideoEncoder {
  public:
   // Finds the encoder; throws EncodeFailure when there is none or the frame rate is no rate.
-  VideoEncoder(const AVFormatContext& source, const AVStream& sourceStream,
+  VideoEncoder(const AVFormatContext& source, const AVStream& sourceStream, VideoRates sourceRates,
                const VideoSettings& settings, const AVOutputFormat& format, AVStream& stream,
                MuxQueue& mux);
 
@@ -39,7 +40,7 @@ class VideoEncoder {
   StreamFacts source_;
   const VideoSettings& settings_;
   AVStream& stream_;
-  AVRational guessedFrameRate_;
+  VideoRates sourceRates_;
   std::optional<AVRational> requestedFrameRate_;
   StreamEncoder encoder_;
   FrameRateSync sync_;
