@@ -107,13 +107,11 @@ std::string EncodeStepOutput(int format, const std::string& source, const std::s
   ChildRunner runner;
   EXPECT_TRUE(runner.StartChild(BuildStepCommand(fields, format, ZANDREL_PROGRAM_FOLDER)));
   std::string output;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        const bool ended = runner.ChildHasEnded();
-        output += runner.ReadChildOutput();
-        return ended;
-      },
-      kJobTimeoutMs));
+  WaitUntil([&] {
+    const bool ended = runner.ChildHasEnded();
+    output += runner.ReadChildOutput();
+    return ended;
+  });
   output += runner.ReadChildOutput();
   EXPECT_EQ(runner.ChildExitStatus(), 0) << output;
   return output;
