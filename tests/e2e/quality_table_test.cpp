@@ -46,11 +46,8 @@ struct QualityCase {
   std::optional<FrameRate> rate;  // the format's own frame rate; none: the source's
   Target target = Target::kKbps;
   int kbps = 0;
-  // How far above its target the bitrate may come out: libavcodec's encoders allow 4 Mbit of
-  // difference by default, more than the low-rate lines spend in the clip's ten seconds.
+  // How far above its target the bitrate may come out (see kShortClipOvershoot).
   double mostOverTarget = 1 + kBitrateTolerance;
-  // How many output frames the sound may move from the picture, beyond kLeastOffsetTolerance.
-  int offsetFrames = 1;
 };
 
 struct Source {
@@ -60,7 +57,13 @@ struct Source {
 
 // The lines' bitrates where they name none are MEncoder's (800 kbit/s for libavcodec) and
 // FFmpeg's (200 kbit/s); H.264 and MPEG-1 take the source's.
-// Low-rate lines that libavcodec's default tolerance lets overshoot on a short clip.
+// The low-rate lines on this short, busy clip. libavcodec's rate control steers back to the
+// target only as the bits spent stray by a share of its tolerance, which is a fixed amount (4000
+// kbit by FFmpeg's default, 8000 kbit by MEncoder's vratetol) and so more than these lines spend
+// in ten seconds (300 to 2500 kbit): FLV, PSP and 3GP come out at 1.45, 1.5 and 2.2 times their
+// targets here, and at 1.09, 1.12 and 1.33 times on a minute of the same pictures. 3GP's and
+// PSP's pictures cost 32 and 220 kbit/s even at the coarsest quantiser, 31, so no rate control
+// reaches their targets on this clip. The lines keep both programs' defaults.
 constexpr double kShortClipOvershoot = 2.5;
 
 const QualityCase kTable[] = {
@@ -68,9 +71,7 @@ const QualityCase kTable[] = {
     {1, true, std::nullopt, Target::kSourceBitrate},        // MPEG-1: -b <source>k
     {2, true, FrameRate{24000, 1001}, Target::kKbps, 800},  // DivX: -ofps 24000/1001
     {3, true, std::nullopt, Target::kNone},                 // Xvid: a first pass, quantiser 2
-    // H.264: bitrate=<source>. Its B-frames' delay in AVI still moves the picture by up to two
-    // frames.
-    {4, true, std::nullopt, Target::kSourceBitrate, 0, 1 + kBitrateTolerance, 2},
+    {4, true, std::nullopt, Target::kSourceBitrate},  // H.264: bitrate=<source>
     {5, true, std::nullopt, Target::kKbps, 800},                          // WMV
     {6, true, std::nullopt, Target::kKbps, 800},                          // WMV (Xbox 360)
     {7, true, std::nullopt, Target::kKbps, 250, kShortClipOvershoot},     // FLV: vbitrate=250
@@ -153,7 +154,7 @@ TEST_P(QualityTableTest, TheFormatKeepsFramesLengthBitrateProgressAndSync) {
     const std::optional<double> offset = SoundOffset(made);
     ASSERT_TRUE(offset) << "no flash or no beep in the output";
     EXPECT_NEAR(*offset, *SoundOffset(original),
-                std::max(kLeastOffsetTolerance, c.offsetFrames / rate.PerSecond()))
+                std::max(kLeastOffsetTolerance, 1 / rate.PerSecond()))
         << "the sound's offset from the picture";
   }
 

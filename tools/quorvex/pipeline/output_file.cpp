@@ -1,7 +1,9 @@
 #include "output_file.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "avi_stream_starts.h"
 #include "encode_failure.h"
 
 namespace zandrel::quorvex {
@@ -131,6 +133,30 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
 void OutputFile::Close() {
   if (!context_->pb) return;
   if (const int closed = avio_closep(&context_->pb); closed < 0) FailWriting(closed);
+  if (std::strcmp(context_->oformat->name, "avi") == 0) WriteStreamStarts();
+}
+
+void OutputFile::WriteStreamStarts() const {
+  const auto video = std::find_if(streams_.begin(), streams_.end(),
+                                  [](const StreamState& s) { return s.video; });
+  if (video == streams_.end() || video->firstDts == AV_NOPTS_VALUE) return;
+  // The video's frames are the file's clock, from its first; a stream that begins after it
+  // starts that much later.
+  std::vector<uint32_t> starts;
+  bool late = false;
+  for (std::size_t i = 0; i < streams_.size(); ++i) {
+    const StreamState& stream = streams_[i];
+    int64_t start = 0;
+    if (!stream.video && stream.firstDts != AV_NOPTS_VALUE && stream.firstDts > video->firstDts) {
+      start = av_rescale_q(stream.firstDts - video->firstDts, AV_TIME_BASE_Q,
+                           context_->streams[i]->time_base);
+    }
+    starts.push_back(static_cast<uint32_t>(start));
+    late = late || start > 0;
+  }
+  if (late && !WriteAviStreamStarts(path_, starts)) {
+    throw EncodeFailure(path_ + ": could not write the streams' starts", kCannotWrite);
+  }
 }
 
 void OutputFile::HoldBack(int index, PacketPtr packet) {
@@ -204,6 +230,9 @@ void OutputFile::Write(int index, PacketPtr packet) {
     }
   }
   state.lastDts = packet->dts;
+  if (state.firstDts == AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE) {
+    state.firstDts = av_rescale_q(packet->dts, stream.time_base, AV_TIME_BASE_Q);
+  }
   packet->stream_index = index;
   if (const int written = av_interleaved_write_frame(context_.get(), packet.get()); written < 0) {
     FailWriting(written);
