@@ -61,8 +61,8 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "-ar 32000 -f avi"},
       {"Xvid", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1", "o-xvid.avi",
        "-c:v " ZANDREL_XVID_ENCODER
-       " -b:v 687k -g:v 250 -threads:v 1 -vtag XVID -c:a libmp3lame -compression_level:a "
-       "5 -b:a 128k "
+       " -b:v 687k -g:v 250 -threads:v 1 -flags:v +qscale+pass1 -global_quality:v 236 -vtag XVID "
+       "-pass 1 -passlogfile divx2pass.log -c:a libmp3lame -compression_level:a 5 -b:a 128k "
        "-abr:a 1 -f avi"},
       {"H.264",
        "-ovc x264 -oac mp3lame -lameopts abr:br=128 "
@@ -179,8 +179,8 @@ TEST(FfmpegArgumentsTest, RefusesWhatMencoderRefusesInItsWords) {
        "Option lavcopts: vcodec needs a value"},
       {"in.rm -o o.avi -ovc lavc -oac mp3lame -lameopts preset=standard",
        "Option lameopts: preset needs a whole number from 8 to 320"},
-      {"in.rm -o o.avi -ovc xvid -xvidencopts pass=2 -oac lavc",
-       "Option xvidencopts: pass needs a whole number from 1 to 1"},
+      {"in.rm -o o.avi -ovc xvid -xvidencopts pass=3 -oac lavc",
+       "Option xvidencopts: pass needs a whole number from 1 to 2"},
       {"in.rm -o o.avi -ovc x264 -x264encopts crf=20 -oac lavc",
        "Option x264encopts: Unknown suboption crf"},
       {"in.rm -o o.avi -ovc lavc -oac lavc -srate fast",

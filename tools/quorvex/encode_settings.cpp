@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <initializer_list>
 
 #include "codec_options.h"
@@ -22,6 +23,10 @@ constexpr const char* kSingleThread = "1";
 constexpr const char* kMencoderLameAlgorithmQuality = "5";
 // The highest sample rate that any of the encoders takes.
 constexpr int kHighestSampleRate = 384000;
+// MEncoder's two-pass statistics file.
+constexpr const char* kPassLogName = "divx2pass.log";
+// The first pass's fixed quantiser, 2, as libavcodec's quality (FF_QP2LAMBDA a step).
+constexpr const char* kFirstPassQuality = "236";
 
 void Add(LibavOptions& options, std::initializer_list<LibavOption> more) {
   options.insert(options.end(), more);
@@ -58,6 +63,30 @@ VideoSettings LavcVideo(const LavcVideoOptions& lavc) {
   return video;
 }
 
+// The file of that name in the path's folder (the current folder for a bare name).
+std::string BesideFile(const std::string& path, const char* name) {
+  const std::filesystem::path beside =
+      std::filesystem::path(std::u8string(path.begin(), path.end())).replace_filename(name);
+  const std::u8string text = beside.u8string();
+  return {text.begin(), text.end()};
+}
+
+// Xvid's passes as MEncoder makes them: the first at a fixed quantiser of 2, the second at the
+// bitrate, both with the statistics file in the output's folder.
+VideoSettings Xvid(const XvidOptions& xvid, const std::string& output) {
+  VideoSettings video;
+  video.encoder = ZANDREL_XVID_ENCODER;
+  Add(video.options, {{"b", xvid.bitrate}, {"g", kMencoderKeyInterval}, {"threads", kSingleThread}});
+  if (xvid.pass == 1) {
+    Add(video.options, {{"flags", "+qscale+pass1"}, {"global_quality", kFirstPassQuality}});
+  } else if (xvid.pass == 2) {
+    Add(video.options, {{"flags", "+pass2"}});
+  }
+  video.pass = xvid.pass;
+  if (xvid.pass) video.passLog = BesideFile(output, kPassLogName);
+  return video;
+}
+
 VideoSettings Video(const MencoderLine& line) {
   if (!line.videoEncoder) {
     throw OptionError("No video encoder (-ovc) selected. Select one (see -ovc help).");
@@ -68,10 +97,7 @@ VideoSettings Video(const MencoderLine& line) {
   if (encoder == "lavc") {
     video = LavcVideo(ParseLavcOptions(line.lavcOptions).video);
   } else if (encoder == "xvid") {
-    video.encoder = ZANDREL_XVID_ENCODER;
-    Add(video.options, {{"b", ParseXvidOptions(line.xvidOptions).bitrate},
-                        {"g", kMencoderKeyInterval},
-                        {"threads", kSingleThread}});
+    video = Xvid(ParseXvidOptions(line.xvidOptions), line.output);
     defaultFourcc = "XVID";  // what MEncoder's Xvid encoder writes into an AVI
   } else if (encoder == "x264") {
     const X264Options x264 = ParseX264Options(line.x264Options);

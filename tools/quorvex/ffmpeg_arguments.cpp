@@ -29,6 +29,7 @@ void AddVideo(Arguments& arguments, const VideoSettings& video) {
   if (video.frameRate) Add(arguments, {"-r", *video.frameRate});
   if (video.filters) Add(arguments, {"-vf", *video.filters});
   if (video.keepTimestamps) Add(arguments, {"-fps_mode", "passthrough"});
+  if (video.pass) Add(arguments, {"-pass", std::to_string(video.pass), "-passlogfile", video.passLog});
 }
 
 void AddAudio(Arguments& arguments, const AudioSettings& audio) {

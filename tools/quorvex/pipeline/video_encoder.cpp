@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "encode_failure.h"
@@ -38,6 +41,18 @@ std::string PixelFormats(const AVCodec& codec) {
     formats += (formats.empty() ? "" : "|") + std::string(av_get_pix_fmt_name(*format));
   }
   return formats;
+}
+
+// What a first pass wrote for the second; throws EncodeFailure without it.
+std::string PassStatistics(const std::string& path) {
+  std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                     std::ios::binary);
+  std::string statistics{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!file || statistics.empty()) {
+    throw EncodeFailure("Error reading log file '" + path + "' for pass-2 encoding",
+                        "no first pass's statistics");
+  }
+  return statistics;
 }
 
 }  // namespace
@@ -233,6 +248,11 @@ void VideoEncoder::OpenEncoder(const AVFrame& frame) {
     context.field_order = AV_FIELD_PROGRESSIVE;
   }
 
+  if (settings_.pass == 1) encoder_.WriteStatisticsTo(settings_.passLog);
+  if (settings_.pass == 2) {
+    passStatistics_ = PassStatistics(settings_.passLog);
+    context.stats_in = passStatistics_.data();
+  }
   // The progress counts frames at the rate they come: frames that keep their own times come as
   // often as the source's do on average.
   encoder_.Open(settings_.options, source_,

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 
 #include "encode_settings.h"
 #include "filter_graph.h"
@@ -54,6 +55,7 @@ class VideoEncoder {
   int outputHeight_ = 0;
   FramePtr filtered_ = NewFrame();
   FramePtr previous_ = NewFrame();
+  std::string passStatistics_;  // a second pass's, which the encoder reads
 };
 
 }  // namespace zandrel::quorvex
