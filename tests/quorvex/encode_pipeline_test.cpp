@@ -114,7 +114,7 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
     const char* name;
     const char* output;
     const char* options;
-    // The AVI's stream starts, which the ffmpeg program leaves at 0.
+    // The AVI's stream starts, which the ffmpeg program leaves at 0; none for other containers.
     std::vector<uint32_t> aviStarts;
   } lines[] = {
       {"MP4", "clip.mp4",
@@ -122,8 +122,11 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
        "-lavcopts acodec=libfaac"},
       {"DivX", "clip-divx.avi",
        "-srate 32000 -stereo 0 -oac mp3lame -lameopts mode=2:cbr:br=128 -ovc lavc -ffourcc DX50 "
-       "-lavcopts vcodec=mpeg4 -ofps 24000/1001"},
-      {"Xvid", "clip-xvid.avi", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1"},
+       "-lavcopts vcodec=mpeg4 -ofps 24000/1001",
+       // The video starts after LAME's own delay (1105 samples, 35 ms at 32000 Hz): one frame.
+       {1, 0}},
+      {"Xvid", "clip-xvid.avi", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1",
+       {1, 0}},  // after LAME's 25 ms at 44100 Hz
       {"H.264", "clip-h264.avi",
        "-ovc x264 -oac mp3lame -lameopts abr:br=128 "
        "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=768",
@@ -137,9 +140,9 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
        "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc -lavcopts "
        "vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf scale=360:240"},
       {"the two-step intermediate", "intermediate.mp4",
-       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4"},
+       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4", {1, 0}},
       {"LAME's variable bitrate in mono", "mono.avi",
-       "-oac mp3lame -lameopts mode=3 -ovc lavc -lavcopts vcodec=mpeg4"},
+       "-oac mp3lame -lameopts mode=3 -ovc lavc -lavcopts vcodec=mpeg4", {1, 0}},
   };
   for (const auto& line : lines) {
     SCOPED_TRACE(line.name);

@@ -218,6 +218,13 @@ ContainerSettings Container(const MencoderLine& line) {
   const bool flv = container.format == "flv" ||
                    (container.format.empty() && LowerCaseExtension(line.output) == "flv");
   if (line.forceIndex && flv) Add(container.options, {{"flvflags", "add_keyframe_index"}});
+  if (container.format == "avi") {
+    // An AVI keeps no times, only each stream's frames in turn and where each stream starts.
+    // Shifting every packet by the sound encoder's lead (LAME's 25 ms) would move the video by
+    // part of a frame, which the muxer fills with an empty frame after the first; the streams'
+    // starts in the header say it instead (OutputFile).
+    Add(container.options, {{"avoid_negative_ts", "disabled"}});
+  }
   return container;
 }
 

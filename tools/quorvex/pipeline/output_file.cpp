@@ -137,20 +137,23 @@ void OutputFile::Close() {
 }
 
 void OutputFile::WriteStreamStarts() const {
-  const auto video = std::find_if(streams_.begin(), streams_.end(),
-                                  [](const StreamState& s) { return s.video; });
-  if (video == streams_.end() || video->firstDts == AV_NOPTS_VALUE) return;
-  // The video's frames are the file's clock, from its first; a stream that begins after it
-  // starts that much later.
+  int64_t first = AV_NOPTS_VALUE;
+  for (const StreamState& stream : streams_) {
+    if (stream.firstDts != AV_NOPTS_VALUE && (first == AV_NOPTS_VALUE || stream.firstDts < first)) {
+      first = stream.firstDts;
+    }
+  }
+  if (first == AV_NOPTS_VALUE) return;
+  // Each stream starts as long after the earliest as its first packet came, to its nearest unit:
+  // the sound after the video's B-frame delay, the video after the sound encoder's lead.
   std::vector<uint32_t> starts;
   bool late = false;
   for (std::size_t i = 0; i < streams_.size(); ++i) {
     const StreamState& stream = streams_[i];
-    int64_t start = 0;
-    if (!stream.video && stream.firstDts != AV_NOPTS_VALUE && stream.firstDts > video->firstDts) {
-      start = av_rescale_q(stream.firstDts - video->firstDts, AV_TIME_BASE_Q,
-                           context_->streams[i]->time_base);
-    }
+    const int64_t start =
+        stream.firstDts == AV_NOPTS_VALUE
+            ? 0
+            : av_rescale_q(stream.firstDts - first, AV_TIME_BASE_Q, context_->streams[i]->time_base);
     starts.push_back(static_cast<uint32_t>(start));
     late = late || start > 0;
   }
