@@ -35,10 +35,13 @@ psnr_at() {
   rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "$1")
   size=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0 "$1")
   if [ "$2" -ge 0 ]; then shift_source=$2; else shift_made=$((-$2)); fi
+  # At the source's own rate its frames pair one to one, in order.
+  local convert="fps=$rate,"
+  [ "$rate" != "$source_rate" ] || convert=""
   [ -z "${3:-}" ] || limit=(-t "$3")
   ffmpeg -nostdin -v info "${limit[@]}" -i "$1" "${limit[@]}" -i "$clip" -lavfi \
-    "[0:v]trim=start_frame=$shift_made,setpts=N/FRAME_RATE/TB,format=yuv420p[made];
-     [1:v]fps=$rate,scale=$size,trim=start_frame=$shift_source,setpts=N/FRAME_RATE/TB,format=yuv420p[source];
+    "[0:v]trim=start_frame=$shift_made,setpts=N/($rate)/TB,format=yuv420p[made];
+     [1:v]${convert}scale=$size,trim=start_frame=$shift_source,setpts=N/($rate)/TB,format=yuv420p[source];
      [made][source]psnr=shortest=1" \
     -f null - 2>&1 | sed -n 's/.*PSNR y:\([0-9.inf]*\).*/\1/p' | tail -n 1
 }
@@ -57,6 +60,8 @@ y_psnr() {
   psnr_at "$1" "$best"
 }
 
+source_rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 \
+  "$clip")
 declare -A names=([2]="2 DivX" [3]="3 Xvid" [5]="5 WMV" [6]="6 WMV (Xbox 360)"
   [1]="1,8-11 intermediate")
 declare -A targets=([2]=divx.avi [3]=xvid.avi [5]=wmv.wmv [6]=xbox.wmv [1]=intermediate.mp4)

@@ -88,7 +88,6 @@ double Number(const std::string& text, const std::string& key) {
 
 ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch, bool video) {
   const std::string file = "file:" + HostPath(path);
-  const std::string pictures = scratch + "pictures.txt";
   const std::string sound = scratch + "sound.raw";
   ShownMedia media;
   media.seconds = Number(Run({ZANDREL_FFPROBE, "-v", "error", "-show_entries",
@@ -101,11 +100,13 @@ ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch
   ReadSound(Contents(sound), media);
   if (!video) return media;
 
-  Run({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-copyts", "-i", file, "-map", "0:v:0", "-vf",
-       "scale=8:8,signalstats,metadata=mode=print:key=lavfi.signalstats.YAVG:file=" +
-           HostPath(pictures),
-       "-f", "null", "-"});
-  ReadPictures(Contents(pictures), media);
+  // The metadata filter prints each frame's time and brightness into the log, at its "info"
+  // level (a file of its own would need a path without ":", which Wine's paths have).
+  ReadPictures(Run({ZANDREL_FFMPEG, "-nostdin", "-v", "info", "-nostats", "-copyts", "-i", file,
+                    "-map", "0:v:0", "-vf",
+                    "scale=8:8,signalstats,metadata=mode=print:key=lavfi.signalstats.YAVG", "-f",
+                    "null", "-"}),
+               media);
   const std::string sizes = Run({ZANDREL_FFPROBE, "-v", "error", "-select_streams", "v:0",
                                  "-show_entries", "packet=size", "-of", "csv=p=0", file});
   double bytes = 0;

@@ -17,7 +17,7 @@ struct ShownMedia {
 };
 
 // Measures the file (its picture only when it has video); scratch is a folder for the decoded
-// picture and sound. Throws when ffmpeg or ffprobe fails.
+// sound. Throws when ffmpeg or ffprobe fails.
 ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch, bool video);
 
 // The video frames that a player decodes from the file. Throws when ffprobe fails.
