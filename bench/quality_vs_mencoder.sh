@@ -43,7 +43,8 @@ psnr_at() {
     "[0:v]trim=start_frame=$shift_made,setpts=N/($rate)/TB,format=yuv420p[made];
      [1:v]${convert}scale=$size,trim=start_frame=$shift_source,setpts=N/($rate)/TB,format=yuv420p[source];
      [made][source]psnr=shortest=1" \
-    -f null - 2>&1 | sed -n 's/.*PSNR y:\([0-9.inf]*\).*/\1/p' | tail -n 1
+    -f null - 2>&1 | sed -n 's/.*PSNR y:\([0-9.inf]*\).*/\1/p' | tail -n 1 |
+    awk '{ printf "%.2f", $1 }'
 }
 
 # The file's PSNR where its pictures line up best with the source's: an encoder that drops or
