@@ -18,6 +18,9 @@ struct ConvertOptions {
   bool operator==(const ConvertOptions&) const = default;
 };
 
+// The most conversions at once that -j takes.
+inline constexpr int kMostJobs = 256;
+
 inline constexpr int kExitConverted = 0;
 inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitUsage = 2;

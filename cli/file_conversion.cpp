@@ -7,6 +7,17 @@
 #include "verdict_texts.h"
 
 namespace zandrel {
+namespace {
+
+// A console has no details to point to: where the tools showed no known cause, their last
+// telling line is the reason.
+std::string ConsoleReason(const JobOutcome& verdict) {
+  if (verdict.cause != FailureCause::kUnknown) return verdict.reason;
+  if (!verdict.lastToolMessage.empty()) return verdict.lastToolMessage;
+  return "The conversion tools failed without saying why.";
+}
+
+}  // namespace
 
 FileConversion::FileConversion(const std::string& source, const std::string& outputFolder,
                                int format, const std::string& appDir,
@@ -84,7 +95,7 @@ FileResult FileConversion::Result() const {
     result.output = verdict->output;
     result.reason = verdict->note;
   } else if (verdict) {
-    result.reason = verdict->reason;
+    result.reason = ConsoleReason(*verdict);
     result.toolOutput = verdict->toolOutputTail;
   } else if (!window_.Messages().empty()) {
     result.reason = window_.Messages().back();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "display_columns.h"
 #include "file_names.h"
 #include "progress_clock.h"
 #include "verdict_texts.h"
@@ -38,10 +39,12 @@ std::string ProgressBar(int percent, std::size_t inside) {
 }
 
 std::string FitToColumns(const std::string& text, std::size_t columns) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (startsCharacter && ++characters > columns) return text.substr(0, i);
+  std::size_t used = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Character next = NextCharacter(text, at);
+    used += static_cast<std::size_t>(CharacterColumns(next.character));
+    if (used > columns) return text.substr(0, at);
+    at += next.bytes;
   }
   return text;
 }

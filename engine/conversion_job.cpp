@@ -21,7 +21,9 @@ namespace {
 
 // A tool that did not end by itself, or ended with a Windows exception code, crashed or was
 // killed by someone else: the job itself ends only tools that already ended.
-bool ToolStoppedUnexpectedly(std::optional<int> exitStatus) { return !exitStatus || *exitStatus < 0; }
+bool ToolStoppedUnexpectedly(std::optional<int> exitStatus) {
+  return !exitStatus || *exitStatus < 0;
+}
 
 bool IsEmptyFile(const std::string& path) { return FileExists(path) && FileSizeOf(path) == 0; }
 
@@ -88,7 +90,6 @@ void ConversionJob::EncodeButtonClick() {
   job_.FBitrate.clear();
   job_.FDuration = 0;
   job_.FProbeLog.clear();
-  toolOutput_.Reset(job_.FSourceFile);
   converted_.Reset();
   readFromSource_.reset();
   lastStepConverted_.reset();
@@ -103,6 +104,7 @@ void ConversionJob::EncodeButtonClick() {
       throw;
     }
   }
+  toolOutput_.Reset(job_.FSourceFile, job_.FTempFile);
 
   window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
   StartStep();
@@ -137,6 +139,7 @@ void ConversionJob::StartStep() {
 
   if (runner_.StartChild(command)) {
     running_ = true;
+    toolOutput_.StepStarted();
     if (!verifying) window_.StepStarted();
     window_.SetTimerEnabled(true);
     return;
@@ -258,7 +261,9 @@ JobOutcome ConversionJob::Failure(FailureCause cause) const {
   outcome.source = job_.FSourceFile;
   outcome.output = job_.FOutputFile;
   outcome.reason = CauseText(cause);
+  outcome.cause = cause;
   outcome.toolOutputTail = toolOutput_.Lines();
+  outcome.lastToolMessage = toolOutput_.LastMessage();
   return outcome;
 }
 

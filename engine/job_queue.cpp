@@ -62,10 +62,11 @@ void JobQueue::StartFile(std::size_t index) {
   if (!job_.Running()) FileEndedWith(startMessage_.empty() ? kNotStartedReason : startMessage_);
 }
 
-void JobQueue::FileEndedWith(const std::string& reason) {
+void JobQueue::FileEndedWith(const std::string& reason, bool stopped) {
   JobOutcome outcome;
   outcome.source = files_[current_];
   outcome.reason = reason;
+  outcome.stopped = stopped;
   outcomes_.push_back(std::move(outcome));
   nextDue_ = true;
 }
@@ -107,7 +108,7 @@ void JobQueue::StopFile() {
   if (!several_) return job_.Stop();
   if (nextDue_) return;  // this file has already ended
   job_.Stop();
-  FileEndedWith(kStoppedReason);
+  FileEndedWith(kStoppedReason, true);
 }
 
 void JobQueue::StopAll() {
@@ -115,11 +116,11 @@ void JobQueue::StopAll() {
   if (!several_) return job_.Stop();
   if (!nextDue_) {
     job_.Stop();
-    FileEndedWith(kStoppedReason);
+    FileEndedWith(kStoppedReason, true);
   }
   for (std::size_t index = current_ + 1; index < files_.size(); ++index) {
     current_ = index;
-    FileEndedWith(kNotStartedReason);
+    FileEndedWith(kNotStartedReason, true);
   }
   Finish();
   SetProgressCaption("Progress: stopped");

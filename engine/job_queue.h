@@ -68,8 +68,9 @@ class JobQueue : private ConverterWindow {
   // Checks every file as Convert would; shows the first failure. True when all pass.
   bool CheckAllFiles();
   void StartFile(std::size_t index);
-  // A file ended without a verdict of the job's own (not started, stopped, or an error).
-  void FileEndedWith(const std::string& reason);
+  // A file ended without a verdict of the job's own (not started, stopped, or an error);
+  // `stopped`: the user stopped it, or every file, before it ended.
+  void FileEndedWith(const std::string& reason, bool stopped = false);
   // Shows the summary and returns the window to its idle looks.
   void Finish();
   void RefreshCaption();

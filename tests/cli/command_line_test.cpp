@@ -63,6 +63,16 @@ TEST(CommandLineTest, ReadsTheOptionsOrSaysWhyNot) {
   }
 }
 
+TEST(CommandLineTest, AWrongNumberOfJobsIsToldInPlainWords) {
+  for (const char* jobs : {"0", "-3", "two", "257", "99999999999999999999"}) {
+    const ParsedCommandLine parsed = ParseCommandLine({"-j", jobs, "x"}, kDefaultJobs);
+    EXPECT_EQ(parsed.exitCode, kExitUsage) << jobs;
+    EXPECT_NE(parsed.text.find("-j takes a number from 1 to 256"), std::string::npos)
+        << jobs << ": " << parsed.text;
+  }
+  EXPECT_EQ(ParseCommandLine({"-j", "256", "x"}, kDefaultJobs).options->jobs, 256);
+}
+
 TEST(CommandLineTest, TheHelpNamesEveryFormatWithItsNumber) {
   const std::string help = ParseCommandLine({"--help"}, kDefaultJobs).text;
   for (std::size_t i = 0; i < kOutputFormats.size(); ++i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -7,7 +8,6 @@
 #include "batch_fixture.h"
 #include "command_line.h"
 #include "convert_command.h"
-#include "failure_reasons.h"
 
 namespace zandrel::test {
 namespace {
@@ -88,14 +88,40 @@ TEST_F(CommandTest, AFailedFileShowsWhyAndTheToolsLastLines) {
   sandbox.SetScript(kQuorvex,
                     "print [mpeg4 @ 0x5] one\\n\nprint [mpeg4 @ 0x5] went wrong\\n\nexit 1\n");
   const std::string source = Source("clip.rm");
-  EXPECT_EQ(Run({source}), kExitSomeFailed);
-  const std::string report = out_.str();
-  const std::string failed =
-      "Failed \"" + source + "\": " + CauseText(FailureCause::kUnknown) + "\n";
+  EXPECT_EQ(Run({"--json", source}), kExitSomeFailed);
+  EXPECT_EQ(nlohmann::json::parse(out_.str())["reason"], "[mpeg4 @ 0x5] went wrong");
+  const std::string report = err_.str();
+  // No details to point to: the tools' last telling line is the reason.
+  const std::string failed = "Failed \"" + source + "\": [mpeg4 @ 0x5] went wrong\n";
   EXPECT_NE(report.find(failed), std::string::npos) << report;
   EXPECT_NE(report.find("\n    [mpeg4 @ 0x5] one\n    [mpeg4 @ 0x5] went wrong\n"),
             std::string::npos)
       << report;
+}
+
+TEST(ConvertCommandTest, AnOutputFolderThatCannotTakeTheOutputsStopsTheRunBeforeItStarts) {
+  FreshCommand probe;
+  const std::string file = probe.media.Write("file.txt", "x");
+  const struct {
+    const char* name;
+    std::string folder;
+    std::string message;
+  } cases[] = {
+      {"missing", probe.media.Path() + "gone", "does not exist."},
+      {"a file", file, "is not a folder."},
+      // Not even root writes here.
+      {"read-only", "/proc", "cannot be written to."},
+  };
+  for (const auto& c : cases) {
+    if (c.folder == "/proc" && !std::filesystem::is_directory("/proc")) continue;
+    FreshCommand t;
+    t.ScriptTools();
+    const std::string source = t.Source("a.rm");
+    EXPECT_EQ(t.Run({"-f", "mov", "-o", c.folder, source}), kExitUsage) << c.name;
+    EXPECT_NE(t.err_.str().find("-o: "), std::string::npos) << c.name << t.err_.str();
+    EXPECT_NE(t.err_.str().find(c.message), std::string::npos) << c.name << t.err_.str();
+    EXPECT_EQ(t.sandbox.CallCount(kKestrune), 0) << c.name << ": a tool ran";
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "job_queue.h"
 #include "tool_check.h"
 
-class QFileDialog;
+class QMessageBox;
 class QTimer;
 
 namespace Ui {
@@ -84,6 +84,10 @@ class TRMVBForm : public QWidget, public ConverterWindow {
   // Asks whether to stop the running file (or, with several, which ones) and stops them.
   void AskToStop();
   bool AskYesNo(const std::string& question);
+  // Shows a question about the running file; it goes away by itself, as No, when that file ends
+  // first. Gives the button that answered it, none when it went away.
+  int AskAboutTheRunningFile(QMessageBox& question);
+  void DismissOutdatedQuestion();
   void EncodeButtonClick();
   void TimerTimer();
   void OpenButtonClick();
@@ -98,9 +102,11 @@ class TRMVBForm : public QWidget, public ConverterWindow {
 
   std::unique_ptr<Ui::RMVBForm> ui;
   QTimer* Timer = nullptr;
-  QFileDialog* OpenDialog = nullptr;
   std::string FAppDir;
   QString FLastFolder;
+  QString sourceFolder_;  // where the Open dialog starts: the folder of the last source chosen
+  QMessageBox* openQuestion_ = nullptr;
+  int questionFileNumber_ = 0;  // the file the open question is about
   std::unique_ptr<JobQueue> FJob;
   QString fullProgressCaption_;
   bool closingAtOnce_ = false;

@@ -133,7 +133,10 @@ INT_PTR TRMVBForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_TIMER:
-      if (wParam == kTimerId && queue_) Dispatch([this] { queue_->TimerTimer(); });
+      if (wParam == kTimerId && queue_) {
+        Dispatch([this] { queue_->TimerTimer(); });
+        DismissOutdatedQuestion();
+      }
       return TRUE;
     case WM_CLOSE:
       Dispatch([this] { CloseRequested(); });
@@ -221,6 +224,8 @@ void TRMVBForm::SizeWebLabelToText() {
 void TRMVBForm::Command(int id, int code) {
   if (id == IDC_WEB_LABEL && code == STN_CLICKED) return Dispatch([this] { WebLabelClick(); });
   if (code != BN_CLICKED) return;
+  // The format is kept as soon as it is picked.
+  if (id >= IDC_FORMAT_FIRST && id <= IDC_FORMAT_LAST) return SaveChoices();
   switch (id) {
     case IDC_OPEN_BUTTON:
       return Dispatch([this] { OpenButtonClick(); });
