@@ -24,8 +24,8 @@ std::string FormatList() {
 
 const char* const kFooter =
     "\nA folder stands for its own .rm and .rmvb files; with -r also for those in its subfolders.\n"
-    "Exit status: 0 when every file was converted, 1 when any failed, 2 for a usage error,\n"
-    "130 when stopped by Ctrl-C or SIGTERM.";
+    "Exit status: 0 when every file was converted (or skipped), 1 when any failed, 2 for a usage\n"
+    "error, 130 when stopped by Ctrl-C or SIGTERM.";
 
 // A whole number from 1 to kMostJobs, or the message that says so.
 std::string JobsError(const std::string& text) {
@@ -62,6 +62,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, in
       ->type_name("N")
       ->check(CLI::Validator([](std::string& text) { return JobsError(text); }, "", "jobs"));
   app.add_flag("-r,--recursive", options.recursive, "Walk folders into their subfolders");
+  app.add_flag("--skip-converted", options.skipConverted,
+               "Leave alone a source whose output under its own name is already there and whole");
   app.add_flag("--json", options.json,
                "One JSON object per finished file on standard output (source, output, format, "
                "status, reason, seconds)");

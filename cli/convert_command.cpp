@@ -36,6 +36,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEn
   settings.format = options.format;
   settings.outputFolder = options.outputFolder;
   settings.jobs = options.jobs;
+  settings.skipConverted = options.skipConverted;
   settings.appDir = env.appDir;
   settings.signatures = env.signatures;
   ConversionBatch batch(sources.files, settings, report);

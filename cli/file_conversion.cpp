@@ -21,8 +21,10 @@ std::string ConsoleReason(const JobOutcome& verdict) {
 
 FileConversion::FileConversion(const std::string& source, const std::string& outputFolder,
                                int format, const std::string& appDir,
-                               const ToolSignatures& signatures)
-    : window_(source, outputFolder, format), job_(window_, appDir, signatures) {}
+                               const ToolSignatures& signatures, bool skipConverted)
+    : window_(source, outputFolder, format), job_(window_, appDir, signatures) {
+  job_.SetSkipConverted(skipConverted);
+}
 
 FileConversion::~FileConversion() { job_.FormDestroy(); }
 
@@ -73,9 +75,11 @@ FileProgress FileConversion::Progress() const {
   FileProgress progress;
   progress.source = window_.SourceText();
   progress.output = job_.Fields().FOutputFile;
-  progress.step = job_.Fields().FStep > stProbe ? job_.Fields().FStep - stProbe : 0;
   progress.stepCount = IsTwoStepFormat(format) ? 2 : 1;
-  progress.percent = window_.StepClock().Percent();
+  progress.checking = job_.Fields().FStep == stVerify;
+  progress.step = progress.checking ? progress.stepCount
+                                    : (job_.Fields().FStep > stProbe ? job_.Fields().FStep - stProbe : 0);
+  progress.percent = progress.checking ? 100 : window_.StepClock().Percent();
   progress.stepTimeLeft = window_.StepClock().Remaining(now);
   return progress;
 }
@@ -90,6 +94,9 @@ FileResult FileConversion::Result() const {
     result.reason = "Stopped before the end.";
   } else if (!unhandledError_.empty()) {
     result.reason = unhandledError_;
+  } else if (verdict && verdict->skipped) {
+    result.status = FileStatus::kSkipped;
+    result.output = verdict->output;
   } else if (verdict && verdict->succeeded) {
     result.status = verdict->note.empty() ? FileStatus::kConverted : FileStatus::kPartial;
     result.output = verdict->output;

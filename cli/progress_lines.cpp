@@ -54,6 +54,9 @@ std::string RunningFileLine(const FileProgress& file) {
   if (file.step == 0) {
     return ProgressBar(0, kBarInside) + "  probing           " + name;
   }
+  if (file.checking) {
+    return ProgressBar(100, kBarInside) + "  checking          " + name;
+  }
   std::string left = "           ";
   if (file.stepTimeLeft) left = ClockText(*file.stepTimeLeft) + " left";
   left.resize(std::max<std::size_t>(left.size(), 11), ' ');
@@ -73,6 +76,7 @@ std::string OverallLine(const std::vector<FileProgress>& running, const BatchCou
   std::string line = ProgressBar(percent, kBarInside) + " " + Percentage(percent) + "  " +
                      std::to_string(counts.Ended()) + " of " + std::to_string(counts.total) +
                      " files ended";
+  if (counts.skipped > 0) line += ", " + std::to_string(counts.skipped) + " skipped";
   if (counts.partial > 0) line += ", " + std::to_string(counts.partial) + " partial";
   if (counts.failed > 0) line += ", " + std::to_string(counts.failed) + " failed";
   return line + ", " + ClockText(elapsed) + " in all";
@@ -90,6 +94,9 @@ std::string EndedFileLine(const FileResult& result) {
       return "Failed " + Quoted(result.source) + ": " + result.reason;
     case FileStatus::kStopped:
       return "Stopped " + Quoted(result.source) + ".";
+    case FileStatus::kSkipped:
+      return "Skipped " + Quoted(result.source) + ": " + Quoted(result.output) +
+             " is converted already.";
   }
   return {};
 }

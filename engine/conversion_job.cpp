@@ -73,6 +73,32 @@ std::string ConversionJob::MakePrivateTempFile() {
                           ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
 }
 
+std::string ConversionJob::EarlierOutputFile() const {
+  const int index = window_.SelectedFormatIndex();
+  if (!skipConverted_ || !IsValidFormatIndex(index)) return {};
+  const std::string ownName =
+      GetOutputFileName(window_.SourceText(), window_.OutputText(),
+                        std::string(kOutputFormats[index].suffix),
+                        [](const std::string&) { return false; });
+  return FileExists(ownName) ? ownName : std::string();
+}
+
+bool ConversionJob::TakeOutputNames() {
+  job_.FOutputFile = ReserveOutputFile();
+  if (job_.FOutputFile.empty()) return false;
+  if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
+    try {
+      job_.FTempFile = MakePrivateTempFile();
+    } catch (...) {
+      DeleteFileQuietly(std::exchange(job_.FOutputFile, {}));
+      throw;
+    }
+  }
+  toolOutput_.Reset(job_.FSourceFile, job_.FTempFile);
+  window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
+  return true;
+}
+
 void ConversionJob::EncodeButtonClick() {
   window_.SetSourceText(Trim(window_.SourceText()));
   window_.SetOutputText(Trim(window_.OutputText()));
@@ -84,7 +110,6 @@ void ConversionJob::EncodeButtonClick() {
   }
 
   job_.FSourceFile = source;
-  job_.FOutputFile = ReserveOutputFile();
   job_.FTempFile.clear();
   job_.FStep = stProbe;
   job_.FBitrate.clear();
@@ -95,22 +120,20 @@ void ConversionJob::EncodeButtonClick() {
   lastStepConverted_.reset();
   sourceReport_.clear();
   outputReport_.clear();
-  if (job_.FOutputFile.empty()) return;
-  if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
-    try {
-      job_.FTempFile = MakePrivateTempFile();
-    } catch (...) {
-      DeleteFileQuietly(std::exchange(job_.FOutputFile, {}));
-      throw;
-    }
+  earlierOutput_ = EarlierOutputFile();
+  if (earlierOutput_.empty()) {
+    if (!TakeOutputNames()) return;
+  } else {
+    // The names are taken only once the earlier output has proved not to be whole.
+    job_.FOutputFile = earlierOutput_;
+    toolOutput_.Reset(job_.FSourceFile);
+    window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
   }
-  toolOutput_.Reset(job_.FSourceFile, job_.FTempFile);
 
-  window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
   StartStep();
   if (!running_) {  // nothing started: the names the job took are free again
     DeleteTempFiles();
-    DeleteFileQuietly(job_.FOutputFile);
+    if (earlierOutput_.empty()) DeleteFileQuietly(job_.FOutputFile);
   }
 }
 
@@ -192,7 +215,8 @@ void ConversionJob::KeepStepOutput(const std::string& chunk) {
 void ConversionJob::EndStep() {
   if (job_.FStep == stProbe) {
     runner_.TerminateChild();
-    job_.FStep = stEncode;
+    // An earlier output is read back as a new one would be, before anything is converted.
+    job_.FStep = earlierOutput_.empty() ? stEncode : stVerify;
     StartStep();
     return;
   }
@@ -236,14 +260,19 @@ void ConversionJob::StartVerify() {
   StartStep();
 }
 
-void ConversionJob::EndVerify() {
-  EndJob();
-  runner_.TerminateChild();
-  const MediaReport source = ReadMediaReport(sourceReport_);
+bool ConversionJob::OutputReadsWhole(const MediaReport& source) const {
   const OutputPromise promise =
       PromiseOf(window_.SelectedFormatIndex(), source,
                 lastStepConverted_ ? lastStepConverted_ : source.seconds);
-  const bool complete = OutputIsComplete(ReadMediaReport(outputReport_), promise);
+  return OutputIsComplete(ReadMediaReport(outputReport_), promise);
+}
+
+void ConversionJob::EndVerify() {
+  runner_.TerminateChild();
+  const MediaReport source = ReadMediaReport(sourceReport_);
+  if (!earlierOutput_.empty()) return EndCheckOfEarlierOutput(source);
+  EndJob();
+  const bool complete = OutputReadsWhole(source);
   if (!complete) DeleteFileQuietly(job_.FOutputFile);
   if (window_.EncodeButtonEnabled()) return;  // the probe did not start: nothing was checked
   if (!complete) return ShowVerdict(Failure(FailureCause::kIncompleteOutput));
@@ -254,6 +283,31 @@ void ConversionJob::EndVerify() {
   outcome.note = SourceEndsEarlyNote(source.seconds, readFromSource_).value_or("");
   outcome.toolOutputTail = toolOutput_.Lines();
   ShowVerdict(std::move(outcome));
+}
+
+void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
+  // Only a source of known length tells a whole output from one cut short.
+  const bool whole = source.seconds && OutputReadsWhole(source);
+  const std::string earlier = std::exchange(earlierOutput_, {});
+  if (window_.EncodeButtonEnabled()) return EndJob();  // the probe did not start
+  if (whole) {
+    EndJob();
+    JobOutcome outcome;
+    outcome.source = job_.FSourceFile;
+    outcome.output = earlier;
+    outcome.succeeded = true;
+    outcome.skipped = true;
+    return ShowVerdict(std::move(outcome));
+  }
+  outputReport_.clear();
+  if (!TakeOutputNames()) {
+    EndJob();
+    job_.FOutputFile.clear();
+    window_.SetControlsEnabled(true);
+    return;
+  }
+  job_.FStep = stEncode;
+  StartStep();
 }
 
 JobOutcome ConversionJob::Failure(FailureCause cause) const {
@@ -310,7 +364,10 @@ void ConversionJob::Stop() {
 
 void ConversionJob::DeleteUnfinishedFiles() {
   DeleteTempFiles();
-  if (running_ && FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
+  // An earlier output being checked is not the job's own.
+  if (running_ && earlierOutput_.empty() && FileExists(job_.FOutputFile)) {
+    DeleteFileQuietly(job_.FOutputFile);
+  }
 }
 
 void ConversionJob::FormDestroy() {

@@ -6,6 +6,7 @@
 #include "converted_time.h"
 #include "converter_window.h"
 #include "job_fields.h"
+#include "media_report.h"
 #include "tool_check.h"
 #include "tool_output_record.h"
 
@@ -30,6 +31,11 @@ class ConversionJob {
   // a job was cut short, its partial output.
   void FormDestroy();
 
+  // With `skip` on, a source whose output under its own name (no number) is already there and
+  // reads back whole, as a new output must, is not converted again: its verdict is a success
+  // marked skipped.
+  void SetSkipConverted(bool skip) { skipConverted_ = skip; }
+
   // A job has started its tools and has not yet ended.
   bool Running() const { return running_; }
 
@@ -42,6 +48,11 @@ class ConversionJob {
   std::string ReserveOutputFile();
   // Names the intermediate file in a new folder of the job's own under the temporary folder.
   std::string MakePrivateTempFile();
+  // With skipping on, the output under its own name when a file is there; empty otherwise.
+  std::string EarlierOutputFile() const;
+  // Reserves the output's name and, for a two-step format, the intermediate file's; false when no
+  // name is free.
+  bool TakeOutputNames();
   void StartStep();
   void Tick();
   void KeepStepOutput(const std::string& chunk);
@@ -49,6 +60,10 @@ class ConversionJob {
   // The last step has made the output: the probe reads it back before it is called converted.
   void StartVerify();
   void EndVerify();
+  // The probe's report on the output shows it whole: the verdict's check.
+  bool OutputReadsWhole(const MediaReport& source) const;
+  // An earlier output that reads whole ends the job as skipped; otherwise the conversion starts.
+  void EndCheckOfEarlierOutput(const MediaReport& source);
   // Ends the job: deletes the intermediate file and its folder, forgets its name and stops the
   // timer.
   void EndJob();
@@ -66,6 +81,8 @@ class ConversionJob {
   ChildRunner runner_;
   bool running_ = false;
   ToolOutputRecord toolOutput_;
+  bool skipConverted_ = false;
+  std::string earlierOutput_;  // the output already there, while it is checked; not the job's own
   std::string privateFolder_;  // the job's own folder for its intermediate file, or empty
   ConvertedTime converted_;     // what the running step's tool says it has converted
   std::optional<double> readFromSource_;  // what the encoder converted of the source

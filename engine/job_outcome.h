@@ -13,6 +13,8 @@ struct JobOutcome {
   std::string source;
   std::string output;
   bool succeeded = false;
+  // A success of an earlier run: the output was there already and reads whole.
+  bool skipped = false;
   // Why it failed, in plain words; empty on success.
   std::string reason;
   // On success, what the user must know of the file all the same, such as a source that ends

@@ -13,8 +13,8 @@ namespace {
 constexpr int kDefaultJobs = 3;
 
 ConvertOptions Options(int format, std::string folder, int jobs, bool recursive, bool json,
-                       std::vector<std::string> inputs) {
-  return {format, std::move(folder), jobs, recursive, json, std::move(inputs)};
+                       std::vector<std::string> inputs, bool skipConverted = false) {
+  return {format, std::move(folder), jobs, recursive, json, std::move(inputs), skipConverted};
 }
 
 struct ParseCase {
@@ -33,6 +33,9 @@ TEST(CommandLineTest, ReadsTheOptionsOrSaysWhyNot) {
       {"long options",
        {"--format=psp", "--output", "o", "--jobs", "1", "--recursive", "x"},
        Options(8, "o", 1, true, false, {"x"})},
+      {"skipping what is converted",
+       {"--skip-converted", "x"},
+       Options(0, "", kDefaultJobs, false, false, {"x"}, true)},
       {"options after the files",
        {"x", "-f", "3gp"},
        Options(10, "", kDefaultJobs, false, false, {"x"})},
