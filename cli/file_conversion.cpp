@@ -26,7 +26,7 @@ FileConversion::FileConversion(const std::string& source, const std::string& out
   job_.SetSkipConverted(skipConverted);
 }
 
-FileConversion::~FileConversion() { job_.FormDestroy(); }
+FileConversion::~FileConversion() { job_.Close(); }
 
 template <typename Handler>
 void FileConversion::Dispatch(Handler handler) {
@@ -39,7 +39,7 @@ void FileConversion::Dispatch(Handler handler) {
 
 void FileConversion::Start() {
   started_ = Clock::now();
-  Dispatch([this] { job_.EncodeButtonClick(); });
+  Dispatch([this] { job_.Start(); });
   chosenOutput_ = job_.Fields().FOutputFile;
   NoteEnd();
 }
@@ -47,7 +47,7 @@ void FileConversion::Start() {
 void FileConversion::Poll(Clock::time_point now) {
   if (finished_ || !window_.TickDue(now)) return;
   window_.TickTaken(now);
-  Dispatch([this] { job_.TimerTimer(); });
+  Dispatch([this] { job_.Tick(); });
   NoteEnd();
 }
 
@@ -76,9 +76,20 @@ FileProgress FileConversion::Progress() const {
   progress.source = window_.SourceText();
   progress.output = job_.Fields().FOutputFile;
   progress.stepCount = IsTwoStepFormat(format) ? 2 : 1;
-  progress.checking = job_.Fields().FStep == stVerify;
-  progress.step = progress.checking ? progress.stepCount
-                                    : (job_.Fields().FStep > stProbe ? job_.Fields().FStep - stProbe : 0);
+  switch (job_.State()) {
+    case JobState::kEncoding:
+      progress.step = 1;
+      break;
+    case JobState::kTranscoding:
+      progress.step = 2;
+      break;
+    case JobState::kVerifying:
+      progress.checking = true;
+      progress.step = progress.stepCount;
+      break;
+    default:
+      break;
+  }
   progress.percent = progress.checking ? 100 : window_.StepClock().Percent();
   progress.stepTimeLeft = window_.StepClock().Remaining(now);
   return progress;

@@ -99,7 +99,7 @@ bool ConversionJob::TakeOutputNames() {
   return true;
 }
 
-void ConversionJob::EncodeButtonClick() {
+void ConversionJob::Start() {
   window_.SetSourceText(Trim(window_.SourceText()));
   window_.SetOutputText(Trim(window_.OutputText()));
   const std::string source = window_.SourceText();
@@ -137,6 +137,27 @@ void ConversionJob::EncodeButtonClick() {
   }
 }
 
+JobState ConversionJob::StepState() const {
+  switch (job_.FStep) {
+    case stProbe:
+      return JobState::kProbing;
+    case stEncode:
+      return JobState::kEncoding;
+    case stTranscode:
+      return JobState::kTranscoding;
+    case stVerify:
+      return JobState::kVerifying;
+    default:
+      return JobState::kIdle;
+  }
+}
+
+void ConversionJob::SetState(JobState state) {
+  if (state == state_) return;
+  state_ = state;
+  window_.JobStateChanged(state);
+}
+
 void ConversionJob::StartStep() {
   window_.ProcessMessages();
   // The check of the output needs no source, and goes on under the last step's caption.
@@ -155,10 +176,9 @@ void ConversionJob::StartStep() {
   window_.SetProgressPosition(verifying ? window_.ProgressMax() : 0);
   converted_.Reset();
   if (runner_.ChildStillActive()) runner_.TerminateChild();
-  if (window_.EncodeButtonEnabled()) {
-    window_.SetControlsEnabled(false);
-    window_.ProcessMessages();
-  }
+  const bool wasIdle = state_ == JobState::kIdle;
+  SetState(StepState());
+  if (wasIdle) window_.ProcessMessages();
 
   if (runner_.StartChild(command)) {
     running_ = true;
@@ -169,16 +189,16 @@ void ConversionJob::StartStep() {
   }
   // A failed start from a tick leaves the timer on: the next tick finds the earlier child ended
   // and ends the job without a verdict.
-  if (!window_.EncodeButtonEnabled()) window_.SetControlsEnabled(true);
+  SetState(JobState::kIdle);
   ShowError("Can't start to codec video.");
 }
 
-void ConversionJob::TimerTimer() {
+void ConversionJob::Tick() {
   if (job_.FStep == stIdle || job_.FInTick) return;
   job_.FInTick = true;
   FlagReset inTick(job_.FInTick);
   try {
-    Tick();
+    ReadTool();
   } catch (...) {
     // Reported once by the window's handler of uncaught errors; the job must not go on ticking.
     AbandonJob();
@@ -186,7 +206,7 @@ void ConversionJob::TimerTimer() {
   }
 }
 
-void ConversionJob::Tick() {
+void ConversionJob::ReadTool() {
   window_.ProcessMessages();
   if (!running_) return;  // stopped meanwhile
   // Asked before the read: a tool that had ended then has written all it ever will.
@@ -194,11 +214,11 @@ void ConversionJob::Tick() {
   const std::string chunk = runner_.ReadChildOutput();
   if (!chunk.empty()) {
     KeepStepOutput(chunk);
-    if (window_.EncodeButtonEnabled()) {
-      window_.SetControlsEnabled(false);
+    if (state_ == JobState::kIdle) {
+      SetState(StepState());
       window_.ProcessMessages();
     }
-    if (!window_.EncodeButtonEnabled()) ParseToolOutput(chunk, job_, window_);
+    if (state_ != JobState::kIdle) ParseToolOutput(chunk, job_, window_);
     if (!running_) return;
   }
   // The step ends in the tick that finds its tool ended and its last words read and parsed.
@@ -238,17 +258,14 @@ void ConversionJob::EndStep() {
   }
 
   const bool made = succeeded && FileExists(job_.FOutputFile) && !IsEmptyFile(job_.FOutputFile);
-  if (made && !window_.EncodeButtonEnabled()) return StartVerify();
+  if (made && state_ != JobState::kIdle) return StartVerify();
 
   EndJob();
   runner_.TerminateChild();
   // The job created the output's name, so whatever a failed step left there is its own.
   if (FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
-  if (window_.EncodeButtonEnabled()) return;  // a failed start already showed idle looks
-  if (job_.FOutputFile.empty()) {
-    window_.SetControlsEnabled(true);
-    return;
-  }
+  if (state_ == JobState::kIdle) return;  // a failed start already showed idle looks
+  if (job_.FOutputFile.empty()) return SetState(JobState::kIdle);
   ShowVerdict(Failure(ToolStoppedUnexpectedly(exitStatus)
                           ? FailureCause::kToolStopped
                           : toolOutput_.Cause().value_or(FailureCause::kUnknown)));
@@ -274,7 +291,7 @@ void ConversionJob::EndVerify() {
   EndJob();
   const bool complete = OutputReadsWhole(source);
   if (!complete) DeleteFileQuietly(job_.FOutputFile);
-  if (window_.EncodeButtonEnabled()) return;  // the probe did not start: nothing was checked
+  if (state_ == JobState::kIdle) return;  // the probe did not start: nothing was checked
   if (!complete) return ShowVerdict(Failure(FailureCause::kIncompleteOutput));
   JobOutcome outcome;
   outcome.source = job_.FSourceFile;
@@ -289,7 +306,7 @@ void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
   // Only a source of known length tells a whole output from one cut short.
   const bool whole = source.seconds && OutputReadsWhole(source);
   const std::string earlier = std::exchange(earlierOutput_, {});
-  if (window_.EncodeButtonEnabled()) return EndJob();  // the probe did not start
+  if (state_ == JobState::kIdle) return EndJob();  // the probe did not start
   if (whole) {
     EndJob();
     JobOutcome outcome;
@@ -303,8 +320,7 @@ void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
   if (!TakeOutputNames()) {
     EndJob();
     job_.FOutputFile.clear();
-    window_.SetControlsEnabled(true);
-    return;
+    return SetState(JobState::kIdle);
   }
   job_.FStep = stEncode;
   StartStep();
@@ -339,12 +355,13 @@ void ConversionJob::DeleteTempFiles() {
 }
 
 void ConversionJob::ShowVerdict(JobOutcome outcome) {
+  SetState(JobState::kEnding);
   if (outcome.succeeded) window_.SetProgressPosition(window_.ProgressMax());
   window_.ShowVerdict(outcome);
   window_.SetProgressPosition(0);
   window_.ProcessMessages();
   job_.FOutputFile.clear();
-  window_.SetControlsEnabled(true);
+  SetState(JobState::kIdle);
 }
 
 void ConversionJob::AbandonJob() {
@@ -352,7 +369,7 @@ void ConversionJob::AbandonJob() {
   DeleteUnfinishedFiles();
   EndJob();
   job_.FOutputFile.clear();
-  if (!window_.EncodeButtonEnabled()) window_.SetControlsEnabled(true);
+  SetState(JobState::kIdle);
 }
 
 void ConversionJob::Stop() {
@@ -370,11 +387,12 @@ void ConversionJob::DeleteUnfinishedFiles() {
   }
 }
 
-void ConversionJob::FormDestroy() {
+void ConversionJob::Close() {
   runner_.EndChildAndWait();
   DeleteUnfinishedFiles();
   running_ = false;
   job_.FProbeLog.clear();
+  state_ = JobState::kIdle;  // the window is going: it has no looks left to change
 }
 
 }  // namespace zandrel

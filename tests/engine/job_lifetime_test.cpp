@@ -37,7 +37,7 @@ TEST_F(JobLifetimeTest, WindowDestroyedMidJobEndsTheToolWhatItStartedAndItsFiles
     const auto grandchild = StartHangingEncode(t, "write after:-o 100\nspawn\nhang\n");
     EXPECT_FALSE(t.TempFolderIsEmpty() && std::filesystem::is_empty(t.out.Path())) << c.name;
 
-    t.job.FormDestroy();
+    t.job.Close();
     EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
     EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name;
     EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); })) << c.name;
@@ -104,7 +104,7 @@ TEST_F(JobLifetimeTest, AnEarlierOutputBeingCheckedOutlivesAStopOrAClose) {
     ASSERT_TRUE(t.job.Running());
 
     if (close) {
-      t.job.FormDestroy();
+      t.job.Close();
     } else {
       t.job.Stop();
     }
@@ -112,6 +112,9 @@ TEST_F(JobLifetimeTest, AnEarlierOutputBeingCheckedOutlivesAStopOrAClose) {
     EXPECT_EQ(std::filesystem::file_size(PathFromText(earlier)), 7u) << close;
     EXPECT_EQ(t.sandbox.CallCount(kQuorvex), 0) << close;
     EXPECT_TRUE(t.window.boxes.empty()) << close;
+    // The earlier output was being read back, as a new one would be.
+    EXPECT_EQ(t.window.states[1], JobState::kVerifying);
+    EXPECT_EQ(t.job.State(), JobState::kIdle);
   }
 }
 

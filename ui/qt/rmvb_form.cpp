@@ -166,11 +166,11 @@ void TRMVBForm::FormCreate(const JobSetup& setup) {
 }
 
 // Closing while busy needs the user's yes; the session's question at log-off gets a no.
-void TRMVBForm::FormCloseQuery(bool& CanClose) const { CanClose = EncodeButtonEnabled(); }
+void TRMVBForm::FormCloseQuery(bool& CanClose) const { CanClose = Idle(); }
 
 void TRMVBForm::FormDestroy() {
   Timer->stop();
-  if (FJob) FJob->FormDestroy();
+  if (FJob) FJob->Close();
   SetBusyCursor(false);
   RememberChoices();
 }
@@ -227,7 +227,7 @@ void TRMVBForm::DismissOutdatedQuestion() {
 
 void TRMVBForm::CloseButtonClick() {
   Dispatch([this] {
-    if (EncodeButtonEnabled()) {
+    if (Idle()) {
       close();
     } else {
       AskToStop();
@@ -266,12 +266,12 @@ void TRMVBForm::RememberChoices() const {
 void TRMVBForm::EncodeButtonClick() {
   Dispatch([this] {
     RememberChoices();
-    FJob->EncodeButtonClick();
+    FJob->Start();
   });
 }
 
 void TRMVBForm::TimerTimer() {
-  Dispatch([this] { FJob->TimerTimer(); });
+  Dispatch([this] { FJob->Tick(); });
   DismissOutdatedQuestion();
 }
 
@@ -324,14 +324,14 @@ bool TRMVBForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TRMVBForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (EncodeButtonEnabled() && !SourcesOf(DroppedItems(event->mimeData())).empty()) {
+  if (Idle() && !SourcesOf(DroppedItems(event->mimeData())).empty()) {
     event->acceptProposedAction();
   }
 }
 
 void TRMVBForm::dropEvent(QDropEvent* event) {
   Dispatch([this, event] {
-    if (EncodeButtonEnabled() && TakeSources(DroppedItems(event->mimeData()))) {
+    if (Idle() && TakeSources(DroppedItems(event->mimeData()))) {
       event->acceptProposedAction();
     }
   });
@@ -347,7 +347,10 @@ void TRMVBForm::SetOutputText(const std::string& text) { ui->OutputEdit->setText
 
 int TRMVBForm::SelectedFormatIndex() const { return ui->FormatButtonGroup->checkedId(); }
 
-bool TRMVBForm::EncodeButtonEnabled() const { return ui->EncodeButton->isEnabled(); }
+void TRMVBForm::JobStateChanged(JobState state) {
+  const bool idle = state == JobState::kIdle;
+  if (idle != ui->EncodeButton->isEnabled()) SetControlsEnabled(idle);
+}
 
 void TRMVBForm::SetControlsEnabled(bool enabled) {
   const std::array<QWidget*, 6> lockedWhileBusy{ui->OpenButton,   ui->BrowseButton,

@@ -43,8 +43,7 @@ class TRMVBForm : public QWidget, public ConverterWindow {
   std::string OutputText() const override;
   void SetOutputText(const std::string& text) override;
   int SelectedFormatIndex() const override;
-  bool EncodeButtonEnabled() const override;
-  void SetControlsEnabled(bool enabled) override;
+  void JobStateChanged(JobState state) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressPosition(int position) override;
   int ProgressMin() const override;
@@ -78,6 +77,10 @@ class TRMVBForm : public QWidget, public ConverterWindow {
 
  private:
   void FormCreate(const JobSetup& setup);
+  // No job runs: the window takes commands.
+  bool Idle() const { return FJob->State() == JobState::kIdle; }
+  // Switches between the idle looks (true) and the busy looks (false).
+  void SetControlsEnabled(bool enabled);
   void FormCloseQuery(bool& CanClose) const;
   void FormDestroy();
   void CloseButtonClick();

@@ -38,8 +38,7 @@ class TRMVBForm : public ConverterWindow {
   std::string OutputText() const override;
   void SetOutputText(const std::string& text) override;
   int SelectedFormatIndex() const override;
-  bool EncodeButtonEnabled() const override;
-  void SetControlsEnabled(bool enabled) override;
+  void JobStateChanged(JobState state) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressPosition(int position) override;
   int ProgressMin() const override;
@@ -64,6 +63,10 @@ class TRMVBForm : public ConverterWindow {
   void ShowUnhandledError(const std::string& message);
 
   void FormCreate();
+  // No job runs: the window takes commands.
+  bool Idle() const { return queue_->State() == JobState::kIdle; }
+  // Switches between the idle looks (true) and the busy looks (false).
+  void SetControlsEnabled(bool enabled);
   void FormCloseQuery(bool& CanClose);
   void FormDestroy();
   void CloseButtonClick();

@@ -88,7 +88,7 @@ void TRMVBForm::DropFiles(HDROP drop) {
     items.push_back(Utf8FromWide(item));
   }
   DragFinish(drop);
-  if (EncodeButtonEnabled()) TakeSources(SourcesFromDroppedItems(items));
+  if (Idle()) TakeSources(SourcesFromDroppedItems(items));
 }
 
 void TRMVBForm::BrowseButtonClick() {
