@@ -537,7 +537,8 @@ TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
   EXPECT_NE(lines.find(L"Duration: 00:00:10.00"), std::wstring::npos) << lines;
   EXPECT_NE(lines.find(L"Error writing trailer: No space left on device"), std::wstring::npos)
       << lines;
-  RunningProgram::Press(verdict, IDOK);
+  // Escape takes note of it as OK does.
+  RunningProgram::Press(verdict, IDCANCEL);
   ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
 }
 
