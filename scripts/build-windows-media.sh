@@ -69,11 +69,12 @@ ffmpeg_options=(
   --enable-gpl --enable-libx264 --enable-libmp3lame
   --enable-protocol=file,pipe
   # The RealMedia sources and the encoder's intermediate AVI file; and the twelve outputs, which
-  # the probe reads back before a file is called converted.
-  --enable-demuxer=rm,avi,mov,asf,flv,mpegps,mp3
+  # the probe reads back before a file is called converted. An MPEG system stream names no codec:
+  # the raw MPEG video demuxer's probe and the MPEG video parser tell its video from audio.
+  --enable-demuxer=rm,avi,mov,asf,flv,mpegps,mpegvideo,mp3
   --enable-decoder=rv10,rv20,rv30,rv40,cook,ac3,sipr,atrac3,ra_144,ra_288,ralf,aac
-  --enable-decoder=mp3,mp3float,mpeg4
-  --enable-parser=rv30,rv40,cook,sipr,ac3,aac,mpegaudio,mpeg4video
+  --enable-decoder=mp3,mp3float,mpeg4,mpeg1video,mp2
+  --enable-parser=rv30,rv40,cook,sipr,ac3,aac,mpegaudio,mpeg4video,mpegvideo
   --enable-encoder=mpeg4,libx264,libmp3lame,wmv2,wmav2,flv,mpeg1video,mp2,aac,h263
   # MPEG-1 system streams are "mpeg1system", 3GP is "tgp".
   --enable-muxer=mp4,psp,mov,tgp,avi,asf,flv,mpeg1system,mp3

@@ -562,7 +562,8 @@ TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
   for (const int call : {1, 2}) {
     program.sandbox.SetScript("quorvex.dll",
                               "print Pos: 5.0s 120f ( 50%) 24fps\\r\nawait done" +
-                                  std::to_string(call) + "\nwrite after:-o 1000\n",
+                                  std::to_string(call) + "\nwrite after:-o 1000\n" +
+                                  std::string(kWholeSourceDone),
                               call);
   }
   ASSERT_TRUE(program.Start());
