@@ -45,8 +45,7 @@ class BenchWindow : public ConverterWindow {
   std::string OutputText() const override { return output; }
   void SetOutputText(const std::string& text) override { output = text; }
   int SelectedFormatIndex() const override { return format; }
-  bool EncodeButtonEnabled() const override { return idle_; }
-  void SetControlsEnabled(bool enabled) override { idle_ = enabled; }
+  void JobStateChanged(JobState) override {}
   void SetProgressCaption(const std::string&) override {}
   void SetProgressPosition(int) override {}
   int ProgressMin() const override { return 0; }
@@ -57,9 +56,6 @@ class BenchWindow : public ConverterWindow {
   }
   void ShowMessage(const std::string& text) override { verdict = text; }
   void ProcessMessages() override {}
-
- private:
-  bool idle_ = true;
 };
 
 // Which program does the encoder's step when the steps run directly.
@@ -73,11 +69,11 @@ double SecondsSince(Clock::time_point start) {
 // The whole job, ticked on the window's cadence. Returns its wall time; the job's fields stay.
 double RunJob(ConversionJob& job, BenchWindow& window) {
   const Clock::time_point start = Clock::now();
-  job.EncodeButtonClick();
+  job.Start();
   for (Clock::time_point tick = start + kTimerInterval; window.timerEnabled;
        tick += kTimerInterval) {
     std::this_thread::sleep_until(tick);
-    job.TimerTimer();
+    job.Tick();
   }
   return SecondsSince(start);
 }

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <sstream>
 
 #include "format_names.h"
@@ -23,8 +24,18 @@ std::string FormatList() {
 
 const char* const kFooter =
     "\nA folder stands for its own .rm and .rmvb files; with -r also for those in its subfolders.\n"
-    "Exit status: 0 when every file was converted, 1 when any failed, 2 for a usage error,\n"
-    "130 when stopped by Ctrl-C or SIGTERM.";
+    "Exit status: 0 when every file was converted (or skipped), 1 when any failed, 2 for a usage\n"
+    "error, 130 when stopped by Ctrl-C or SIGTERM.";
+
+// A whole number from 1 to kMostJobs, or the message that says so.
+std::string JobsError(const std::string& text) {
+  int jobs = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  if (error == std::errc() && end == text.data() + text.size() && jobs >= 1 && jobs <= kMostJobs) {
+    return {};
+  }
+  return "-j takes a number from 1 to " + std::to_string(kMostJobs);
+}
 
 }  // namespace
 
@@ -49,8 +60,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, in
          "-j,--jobs", options.jobs,
          "Conversions at once (default: the number of cores, " + std::to_string(defaultJobs) + ")")
       ->type_name("N")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator([](std::string& text) { return JobsError(text); }, "", "jobs"));
   app.add_flag("-r,--recursive", options.recursive, "Walk folders into their subfolders");
+  app.add_flag("--skip-converted", options.skipConverted,
+               "Leave alone a source whose output under its own name is already there and whole");
   app.add_flag("--json", options.json,
                "One JSON object per finished file on standard output (source, output, format, "
                "status, reason, seconds)");

@@ -14,9 +14,13 @@ struct ConvertOptions {
   bool recursive = false;           // folders are walked into their subfolders
   bool json = false;                // one JSON object per finished file on standard output
   std::vector<std::string> inputs;  // files and folders, as given
+  bool skipConverted = false;       // sources whose output is there and whole are left alone
 
   bool operator==(const ConvertOptions&) const = default;
 };
+
+// The most conversions at once that -j takes.
+inline constexpr int kMostJobs = 256;
 
 inline constexpr int kExitConverted = 0;
 inline constexpr int kExitSomeFailed = 1;

@@ -71,6 +71,7 @@ void ConsoleReport::Summary(const BatchCounts& counts) {
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start_);
   std::ostream& out = text_.stream;
   out << counts.converted << " converted, ";
+  if (counts.skipped > 0) out << counts.skipped << " skipped, ";
   if (counts.partial > 0) out << counts.partial << " partly converted, ";
   out << counts.failed << " failed";
   if (counts.stopped > 0) out << ", " << counts.stopped << " stopped";

@@ -25,8 +25,8 @@ class ConsoleWindow : public ConverterWindow {
   std::string OutputText() const override { return outputFolder_; }
   void SetOutputText(const std::string& text) override { outputFolder_ = text; }
   int SelectedFormatIndex() const override { return format_; }
-  bool EncodeButtonEnabled() const override { return controlsEnabled_; }
-  void SetControlsEnabled(bool enabled) override { controlsEnabled_ = enabled; }
+  // A console has no looks to change; FileConversion asks the job itself.
+  void JobStateChanged(JobState) override {}
   void SetProgressCaption(const std::string&) override {}
   void SetProgressPosition(int position) override;
   int ProgressMin() const override { return 0; }
@@ -54,7 +54,6 @@ class ConsoleWindow : public ConverterWindow {
   std::string source_;
   std::string outputFolder_;
   const int format_;
-  bool controlsEnabled_ = true;
   bool timerEnabled_ = false;
   Clock::time_point nextTick_{};
   ProgressClock stepClock_;

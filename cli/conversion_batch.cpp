@@ -74,7 +74,8 @@ void ConversionBatch::StartWhatMayRun() {
       continue;
     }
     auto conversion = std::make_unique<FileConversion>(
-        next->source, next->outputFolder, settings_.format, settings_.appDir, settings_.signatures);
+        next->source, next->outputFolder, settings_.format, settings_.appDir, settings_.signatures,
+        settings_.skipConverted);
     conversion->Start();
     if (conversion->Finished()) {
       End(*conversion);
@@ -121,6 +122,9 @@ void ConversionBatch::End(const FileConversion& conversion) {
       break;
     case FileStatus::kStopped:
       ++counts_.stopped;
+      break;
+    case FileStatus::kSkipped:
+      ++counts_.skipped;
       break;
   }
   observer_.FileEnded(result);

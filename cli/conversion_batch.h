@@ -15,6 +15,7 @@ struct BatchSettings {
   int format = 0;
   std::string outputFolder;  // empty: each source's own folder
   int jobs = 1;              // conversions at once
+  bool skipConverted = false;
   std::string appDir;        // the folder of the tools, ending in the delimiter
   ToolSignatures signatures;
 };
@@ -25,7 +26,8 @@ struct BatchCounts {
   int partial = 0;
   int failed = 0;
   int stopped = 0;
-  int Ended() const { return converted + partial + failed + stopped; }
+  int skipped = 0;
+  int Ended() const { return converted + partial + failed + stopped + skipped; }
 };
 
 // What a batch tells as it goes. Every call comes from the batch's loop.

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "conversion_batch.h"
+#include "output_folder_check.h"
 #include "source_files.h"
 #include "verdict_texts.h"
 
@@ -14,6 +15,14 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEn
     return parsed.exitCode;
   }
   const ConvertOptions& options = *parsed.options;
+  // Checked once, before any file starts: a two-step format would otherwise run its first step
+  // for every file before the folder's fault showed.
+  if (!options.outputFolder.empty()) {
+    if (const auto problem = OutputFolderProblem(options.outputFolder)) {
+      env.err.stream << "zandrel-convert: -o: " << *problem << '\n' << std::flush;
+      return kExitUsage;
+    }
+  }
 
   ConsoleReport report(options.json ? env.err : env.out, options.json ? &env.out.stream : nullptr,
                        options.format);
@@ -27,6 +36,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEn
   settings.format = options.format;
   settings.outputFolder = options.outputFolder;
   settings.jobs = options.jobs;
+  settings.skipConverted = options.skipConverted;
   settings.appDir = env.appDir;
   settings.signatures = env.signatures;
   ConversionBatch batch(sources.files, settings, report);

@@ -7,13 +7,26 @@
 #include "verdict_texts.h"
 
 namespace zandrel {
+namespace {
+
+// A console has no details to point to: where the tools showed no known cause, their last
+// telling line is the reason.
+std::string ConsoleReason(const JobOutcome& verdict) {
+  if (verdict.cause != FailureCause::kUnknown) return verdict.reason;
+  if (!verdict.lastToolMessage.empty()) return verdict.lastToolMessage;
+  return "The conversion tools failed without saying why.";
+}
+
+}  // namespace
 
 FileConversion::FileConversion(const std::string& source, const std::string& outputFolder,
                                int format, const std::string& appDir,
-                               const ToolSignatures& signatures)
-    : window_(source, outputFolder, format), job_(window_, appDir, signatures) {}
+                               const ToolSignatures& signatures, bool skipConverted)
+    : window_(source, outputFolder, format), job_(window_, appDir, signatures) {
+  job_.SetSkipConverted(skipConverted);
+}
 
-FileConversion::~FileConversion() { job_.FormDestroy(); }
+FileConversion::~FileConversion() { job_.Close(); }
 
 template <typename Handler>
 void FileConversion::Dispatch(Handler handler) {
@@ -26,7 +39,7 @@ void FileConversion::Dispatch(Handler handler) {
 
 void FileConversion::Start() {
   started_ = Clock::now();
-  Dispatch([this] { job_.EncodeButtonClick(); });
+  Dispatch([this] { job_.Start(); });
   chosenOutput_ = job_.Fields().FOutputFile;
   NoteEnd();
 }
@@ -34,7 +47,7 @@ void FileConversion::Start() {
 void FileConversion::Poll(Clock::time_point now) {
   if (finished_ || !window_.TickDue(now)) return;
   window_.TickTaken(now);
-  Dispatch([this] { job_.TimerTimer(); });
+  Dispatch([this] { job_.Tick(); });
   NoteEnd();
 }
 
@@ -62,9 +75,22 @@ FileProgress FileConversion::Progress() const {
   FileProgress progress;
   progress.source = window_.SourceText();
   progress.output = job_.Fields().FOutputFile;
-  progress.step = job_.Fields().FStep > stProbe ? job_.Fields().FStep - stProbe : 0;
   progress.stepCount = IsTwoStepFormat(format) ? 2 : 1;
-  progress.percent = window_.StepClock().Percent();
+  switch (job_.State()) {
+    case JobState::kEncoding:
+      progress.step = 1;
+      break;
+    case JobState::kTranscoding:
+      progress.step = 2;
+      break;
+    case JobState::kVerifying:
+      progress.checking = true;
+      progress.step = progress.stepCount;
+      break;
+    default:
+      break;
+  }
+  progress.percent = progress.checking ? 100 : window_.StepClock().Percent();
   progress.stepTimeLeft = window_.StepClock().Remaining(now);
   return progress;
 }
@@ -79,12 +105,15 @@ FileResult FileConversion::Result() const {
     result.reason = "Stopped before the end.";
   } else if (!unhandledError_.empty()) {
     result.reason = unhandledError_;
+  } else if (verdict && verdict->skipped) {
+    result.status = FileStatus::kSkipped;
+    result.output = verdict->output;
   } else if (verdict && verdict->succeeded) {
     result.status = verdict->note.empty() ? FileStatus::kConverted : FileStatus::kPartial;
     result.output = verdict->output;
     result.reason = verdict->note;
   } else if (verdict) {
-    result.reason = verdict->reason;
+    result.reason = ConsoleReason(*verdict);
     result.toolOutput = verdict->toolOutputTail;
   } else if (!window_.Messages().empty()) {
     result.reason = window_.Messages().back();

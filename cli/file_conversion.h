@@ -12,12 +12,13 @@
 namespace zandrel {
 
 // kPartial: converted, but the source ends early, so the output holds only what could be read.
-enum class FileStatus { kConverted, kPartial, kFailed, kStopped };
+// kSkipped: converted by an earlier run, whose output is there and whole.
+enum class FileStatus { kConverted, kPartial, kFailed, kStopped, kSkipped };
 
 // How one file's conversion ended.
 struct FileResult {
   std::string source;
-  std::string output;  // the converted file; empty unless converted (partly or wholly)
+  std::string output;  // the converted file; empty unless converted (partly or wholly) or skipped
   FileStatus status = FileStatus::kFailed;
   // Why it was not converted, or was converted only partly, in plain words; empty when converted.
   std::string reason;
@@ -33,6 +34,7 @@ struct FileProgress {
   int stepCount = 1;
   int percent = 0;  // of the step
   std::optional<std::chrono::seconds> stepTimeLeft;
+  bool checking = false;  // an output is read back
 };
 
 // One file's conversion: the engine's job on a console window of its own, with its own tool.
@@ -41,7 +43,8 @@ class FileConversion {
   using Clock = ConsoleWindow::Clock;
 
   FileConversion(const std::string& source, const std::string& outputFolder, int format,
-                 const std::string& appDir, const ToolSignatures& signatures);
+                 const std::string& appDir, const ToolSignatures& signatures,
+                 bool skipConverted = false);
   ~FileConversion();
   FileConversion(const FileConversion&) = delete;
   FileConversion& operator=(const FileConversion&) = delete;

@@ -19,12 +19,15 @@ const char* StatusName(FileStatus status) {
       return "failed";
     case FileStatus::kStopped:
       return "stopped";
+    case FileStatus::kSkipped:
+      return "skipped";
   }
   return "";
 }
 
 std::string JsonLine(const FileResult& result, int format) {
-  const bool converted = result.status == FileStatus::kConverted;
+  const bool converted =
+      result.status == FileStatus::kConverted || result.status == FileStatus::kSkipped;
   const bool kept = converted || result.status == FileStatus::kPartial;
   const Json line = {
       {"source", result.source},

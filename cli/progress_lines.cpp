@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "display_columns.h"
 #include "file_names.h"
 #include "progress_clock.h"
 #include "verdict_texts.h"
@@ -38,10 +39,12 @@ std::string ProgressBar(int percent, std::size_t inside) {
 }
 
 std::string FitToColumns(const std::string& text, std::size_t columns) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (startsCharacter && ++characters > columns) return text.substr(0, i);
+  std::size_t used = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Character next = NextCharacter(text, at);
+    used += static_cast<std::size_t>(CharacterColumns(next.character));
+    if (used > columns) return text.substr(0, at);
+    at += next.bytes;
   }
   return text;
 }
@@ -50,6 +53,9 @@ std::string RunningFileLine(const FileProgress& file) {
   const std::string name = ExtractFileName(file.source);
   if (file.step == 0) {
     return ProgressBar(0, kBarInside) + "  probing           " + name;
+  }
+  if (file.checking) {
+    return ProgressBar(100, kBarInside) + "  checking          " + name;
   }
   std::string left = "           ";
   if (file.stepTimeLeft) left = ClockText(*file.stepTimeLeft) + " left";
@@ -70,6 +76,7 @@ std::string OverallLine(const std::vector<FileProgress>& running, const BatchCou
   std::string line = ProgressBar(percent, kBarInside) + " " + Percentage(percent) + "  " +
                      std::to_string(counts.Ended()) + " of " + std::to_string(counts.total) +
                      " files ended";
+  if (counts.skipped > 0) line += ", " + std::to_string(counts.skipped) + " skipped";
   if (counts.partial > 0) line += ", " + std::to_string(counts.partial) + " partial";
   if (counts.failed > 0) line += ", " + std::to_string(counts.failed) + " failed";
   return line + ", " + ClockText(elapsed) + " in all";
@@ -87,6 +94,9 @@ std::string EndedFileLine(const FileResult& result) {
       return "Failed " + Quoted(result.source) + ": " + result.reason;
     case FileStatus::kStopped:
       return "Stopped " + Quoted(result.source) + ".";
+    case FileStatus::kSkipped:
+      return "Skipped " + Quoted(result.source) + ": " + Quoted(result.output) +
+             " is converted already.";
   }
   return {};
 }

@@ -12,8 +12,8 @@ namespace zandrel {
 
 // "[#####.....]" with `inside` characters between the brackets.
 std::string ProgressBar(int percent, std::size_t inside);
-// The text cut to at most `columns` characters (UTF-8 sequences are kept whole), so that a line
-// never wraps on the terminal.
+// The text cut to at most `columns` terminal columns (a wide character takes two, UTF-8
+// sequences are kept whole), so that a line never wraps on the terminal.
 std::string FitToColumns(const std::string& text, std::size_t columns);
 
 // A running file: bar, percentage and time left of its step, its name and its step.

@@ -21,7 +21,9 @@ namespace {
 
 // A tool that did not end by itself, or ended with a Windows exception code, crashed or was
 // killed by someone else: the job itself ends only tools that already ended.
-bool ToolStoppedUnexpectedly(std::optional<int> exitStatus) { return !exitStatus || *exitStatus < 0; }
+bool ToolStoppedUnexpectedly(std::optional<int> exitStatus) {
+  return !exitStatus || *exitStatus < 0;
+}
 
 bool IsEmptyFile(const std::string& path) { return FileExists(path) && FileSizeOf(path) == 0; }
 
@@ -71,7 +73,33 @@ std::string ConversionJob::MakePrivateTempFile() {
                           ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
 }
 
-void ConversionJob::EncodeButtonClick() {
+std::string ConversionJob::EarlierOutputFile() const {
+  const int index = window_.SelectedFormatIndex();
+  if (!skipConverted_ || !IsValidFormatIndex(index)) return {};
+  const std::string ownName =
+      GetOutputFileName(window_.SourceText(), window_.OutputText(),
+                        std::string(kOutputFormats[index].suffix),
+                        [](const std::string&) { return false; });
+  return FileExists(ownName) ? ownName : std::string();
+}
+
+bool ConversionJob::TakeOutputNames() {
+  job_.FOutputFile = ReserveOutputFile();
+  if (job_.FOutputFile.empty()) return false;
+  if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
+    try {
+      job_.FTempFile = MakePrivateTempFile();
+    } catch (...) {
+      DeleteFileQuietly(std::exchange(job_.FOutputFile, {}));
+      throw;
+    }
+  }
+  toolOutput_.Reset(job_.FSourceFile, job_.FTempFile);
+  window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
+  return true;
+}
+
+void ConversionJob::Start() {
   window_.SetSourceText(Trim(window_.SourceText()));
   window_.SetOutputText(Trim(window_.OutputText()));
   const std::string source = window_.SourceText();
@@ -82,34 +110,52 @@ void ConversionJob::EncodeButtonClick() {
   }
 
   job_.FSourceFile = source;
-  job_.FOutputFile = ReserveOutputFile();
   job_.FTempFile.clear();
   job_.FStep = stProbe;
   job_.FBitrate.clear();
   job_.FDuration = 0;
   job_.FProbeLog.clear();
-  toolOutput_.Reset(job_.FSourceFile);
   converted_.Reset();
   readFromSource_.reset();
   lastStepConverted_.reset();
   sourceReport_.clear();
   outputReport_.clear();
-  if (job_.FOutputFile.empty()) return;
-  if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
-    try {
-      job_.FTempFile = MakePrivateTempFile();
-    } catch (...) {
-      DeleteFileQuietly(std::exchange(job_.FOutputFile, {}));
-      throw;
-    }
+  earlierOutput_ = EarlierOutputFile();
+  if (earlierOutput_.empty()) {
+    if (!TakeOutputNames()) return;
+  } else {
+    // The names are taken only once the earlier output has proved not to be whole.
+    job_.FOutputFile = earlierOutput_;
+    toolOutput_.Reset(job_.FSourceFile);
+    window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
   }
 
-  window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
   StartStep();
   if (!running_) {  // nothing started: the names the job took are free again
     DeleteTempFiles();
-    DeleteFileQuietly(job_.FOutputFile);
+    if (earlierOutput_.empty()) DeleteFileQuietly(job_.FOutputFile);
   }
+}
+
+JobState ConversionJob::StepState() const {
+  switch (job_.FStep) {
+    case stProbe:
+      return JobState::kProbing;
+    case stEncode:
+      return JobState::kEncoding;
+    case stTranscode:
+      return JobState::kTranscoding;
+    case stVerify:
+      return JobState::kVerifying;
+    default:
+      return JobState::kIdle;
+  }
+}
+
+void ConversionJob::SetState(JobState state) {
+  if (state == state_) return;
+  state_ = state;
+  window_.JobStateChanged(state);
 }
 
 void ConversionJob::StartStep() {
@@ -130,29 +176,29 @@ void ConversionJob::StartStep() {
   window_.SetProgressPosition(verifying ? window_.ProgressMax() : 0);
   converted_.Reset();
   if (runner_.ChildStillActive()) runner_.TerminateChild();
-  if (window_.EncodeButtonEnabled()) {
-    window_.SetControlsEnabled(false);
-    window_.ProcessMessages();
-  }
+  const bool wasIdle = state_ == JobState::kIdle;
+  SetState(StepState());
+  if (wasIdle) window_.ProcessMessages();
 
   if (runner_.StartChild(command)) {
     running_ = true;
+    toolOutput_.StepStarted();
     if (!verifying) window_.StepStarted();
     window_.SetTimerEnabled(true);
     return;
   }
   // A failed start from a tick leaves the timer on: the next tick finds the earlier child ended
   // and ends the job without a verdict.
-  if (!window_.EncodeButtonEnabled()) window_.SetControlsEnabled(true);
+  SetState(JobState::kIdle);
   ShowError("Can't start to codec video.");
 }
 
-void ConversionJob::TimerTimer() {
+void ConversionJob::Tick() {
   if (job_.FStep == stIdle || job_.FInTick) return;
   job_.FInTick = true;
   FlagReset inTick(job_.FInTick);
   try {
-    Tick();
+    ReadTool();
   } catch (...) {
     // Reported once by the window's handler of uncaught errors; the job must not go on ticking.
     AbandonJob();
@@ -160,7 +206,7 @@ void ConversionJob::TimerTimer() {
   }
 }
 
-void ConversionJob::Tick() {
+void ConversionJob::ReadTool() {
   window_.ProcessMessages();
   if (!running_) return;  // stopped meanwhile
   // Asked before the read: a tool that had ended then has written all it ever will.
@@ -168,11 +214,11 @@ void ConversionJob::Tick() {
   const std::string chunk = runner_.ReadChildOutput();
   if (!chunk.empty()) {
     KeepStepOutput(chunk);
-    if (window_.EncodeButtonEnabled()) {
-      window_.SetControlsEnabled(false);
+    if (state_ == JobState::kIdle) {
+      SetState(StepState());
       window_.ProcessMessages();
     }
-    if (!window_.EncodeButtonEnabled()) ParseToolOutput(chunk, job_, window_);
+    if (state_ != JobState::kIdle) ParseToolOutput(chunk, job_, window_);
     if (!running_) return;
   }
   // The step ends in the tick that finds its tool ended and its last words read and parsed.
@@ -189,7 +235,8 @@ void ConversionJob::KeepStepOutput(const std::string& chunk) {
 void ConversionJob::EndStep() {
   if (job_.FStep == stProbe) {
     runner_.TerminateChild();
-    job_.FStep = stEncode;
+    // An earlier output is read back as a new one would be, before anything is converted.
+    job_.FStep = earlierOutput_.empty() ? stEncode : stVerify;
     StartStep();
     return;
   }
@@ -211,17 +258,14 @@ void ConversionJob::EndStep() {
   }
 
   const bool made = succeeded && FileExists(job_.FOutputFile) && !IsEmptyFile(job_.FOutputFile);
-  if (made && !window_.EncodeButtonEnabled()) return StartVerify();
+  if (made && state_ != JobState::kIdle) return StartVerify();
 
   EndJob();
   runner_.TerminateChild();
   // The job created the output's name, so whatever a failed step left there is its own.
   if (FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
-  if (window_.EncodeButtonEnabled()) return;  // a failed start already showed idle looks
-  if (job_.FOutputFile.empty()) {
-    window_.SetControlsEnabled(true);
-    return;
-  }
+  if (state_ == JobState::kIdle) return;  // a failed start already showed idle looks
+  if (job_.FOutputFile.empty()) return SetState(JobState::kIdle);
   ShowVerdict(Failure(ToolStoppedUnexpectedly(exitStatus)
                           ? FailureCause::kToolStopped
                           : toolOutput_.Cause().value_or(FailureCause::kUnknown)));
@@ -233,16 +277,21 @@ void ConversionJob::StartVerify() {
   StartStep();
 }
 
-void ConversionJob::EndVerify() {
-  EndJob();
-  runner_.TerminateChild();
-  const MediaReport source = ReadMediaReport(sourceReport_);
+bool ConversionJob::OutputReadsWhole(const MediaReport& source) const {
   const OutputPromise promise =
       PromiseOf(window_.SelectedFormatIndex(), source,
                 lastStepConverted_ ? lastStepConverted_ : source.seconds);
-  const bool complete = OutputIsComplete(ReadMediaReport(outputReport_), promise);
+  return OutputIsComplete(ReadMediaReport(outputReport_), promise);
+}
+
+void ConversionJob::EndVerify() {
+  runner_.TerminateChild();
+  const MediaReport source = ReadMediaReport(sourceReport_);
+  if (!earlierOutput_.empty()) return EndCheckOfEarlierOutput(source);
+  EndJob();
+  const bool complete = OutputReadsWhole(source);
   if (!complete) DeleteFileQuietly(job_.FOutputFile);
-  if (window_.EncodeButtonEnabled()) return;  // the probe did not start: nothing was checked
+  if (state_ == JobState::kIdle) return;  // the probe did not start: nothing was checked
   if (!complete) return ShowVerdict(Failure(FailureCause::kIncompleteOutput));
   JobOutcome outcome;
   outcome.source = job_.FSourceFile;
@@ -253,12 +302,38 @@ void ConversionJob::EndVerify() {
   ShowVerdict(std::move(outcome));
 }
 
+void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
+  // Only a source of known length tells a whole output from one cut short.
+  const bool whole = source.seconds && OutputReadsWhole(source);
+  const std::string earlier = std::exchange(earlierOutput_, {});
+  if (state_ == JobState::kIdle) return EndJob();  // the probe did not start
+  if (whole) {
+    EndJob();
+    JobOutcome outcome;
+    outcome.source = job_.FSourceFile;
+    outcome.output = earlier;
+    outcome.succeeded = true;
+    outcome.skipped = true;
+    return ShowVerdict(std::move(outcome));
+  }
+  outputReport_.clear();
+  if (!TakeOutputNames()) {
+    EndJob();
+    job_.FOutputFile.clear();
+    return SetState(JobState::kIdle);
+  }
+  job_.FStep = stEncode;
+  StartStep();
+}
+
 JobOutcome ConversionJob::Failure(FailureCause cause) const {
   JobOutcome outcome;
   outcome.source = job_.FSourceFile;
   outcome.output = job_.FOutputFile;
   outcome.reason = CauseText(cause);
+  outcome.cause = cause;
   outcome.toolOutputTail = toolOutput_.Lines();
+  outcome.lastToolMessage = toolOutput_.LastMessage();
   return outcome;
 }
 
@@ -280,12 +355,13 @@ void ConversionJob::DeleteTempFiles() {
 }
 
 void ConversionJob::ShowVerdict(JobOutcome outcome) {
+  SetState(JobState::kEnding);
   if (outcome.succeeded) window_.SetProgressPosition(window_.ProgressMax());
   window_.ShowVerdict(outcome);
   window_.SetProgressPosition(0);
   window_.ProcessMessages();
   job_.FOutputFile.clear();
-  window_.SetControlsEnabled(true);
+  SetState(JobState::kIdle);
 }
 
 void ConversionJob::AbandonJob() {
@@ -293,7 +369,7 @@ void ConversionJob::AbandonJob() {
   DeleteUnfinishedFiles();
   EndJob();
   job_.FOutputFile.clear();
-  if (!window_.EncodeButtonEnabled()) window_.SetControlsEnabled(true);
+  SetState(JobState::kIdle);
 }
 
 void ConversionJob::Stop() {
@@ -305,14 +381,18 @@ void ConversionJob::Stop() {
 
 void ConversionJob::DeleteUnfinishedFiles() {
   DeleteTempFiles();
-  if (running_ && FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
+  // An earlier output being checked is not the job's own.
+  if (running_ && earlierOutput_.empty() && FileExists(job_.FOutputFile)) {
+    DeleteFileQuietly(job_.FOutputFile);
+  }
 }
 
-void ConversionJob::FormDestroy() {
+void ConversionJob::Close() {
   runner_.EndChildAndWait();
   DeleteUnfinishedFiles();
   running_ = false;
   job_.FProbeLog.clear();
+  state_ = JobState::kIdle;  // the window is going: it has no looks left to change
 }
 
 }  // namespace zandrel

@@ -6,32 +6,42 @@
 #include "converted_time.h"
 #include "converter_window.h"
 #include "job_fields.h"
+#include "job_state.h"
+#include "media_report.h"
 #include "tool_check.h"
 #include "tool_output_record.h"
 
 namespace zandrel {
 
-// The one conversion job of the main window: the Convert command, the steps it runs one tool
-// at a time, the timer tick that reads the tools and moves the job on, and the clean-up when
-// the window goes. Everything runs on the window's thread.
+// One conversion: its start, the steps it runs one tool at a time, the tick that reads the tools
+// and moves the job on, a stop, and the clean-up when its owner goes. A window's handlers (the
+// Convert button, the timer, the window's end) or the console call these from their own events,
+// all on one thread; the job tells its window its state, which the window's looks follow.
 class ConversionJob {
  public:
   ConversionJob(ConverterWindow& window, std::string appDir,
                 ToolSignatures signatures = BuiltToolSignatures());
 
-  // The Convert command: trims and checks the input, resets the job and starts its first step.
-  void EncodeButtonClick();
-  // One tick of the 100 ms timer.
-  void TimerTimer();
+  // Trims and checks the window's input, resets the job and starts its first step.
+  void Start();
+  // Reads the running tool and moves the job on; the window calls it every 100 ms while its timer
+  // is on.
+  void Tick();
   // Stops a running job: ends its tool, deletes the intermediate file and the partial output,
   // and returns the window to its idle looks with no verdict. Does nothing when no job runs.
   void Stop();
   // When the window goes: ends a tool that still runs and deletes the intermediate file and, when
   // a job was cut short, its partial output.
-  void FormDestroy();
+  void Close();
+
+  // With `skip` on, a source whose output under its own name (no number) is already there and
+  // reads back whole, as a new output must, is not converted again: its verdict is a success
+  // marked skipped.
+  void SetSkipConverted(bool skip) { skipConverted_ = skip; }
 
   // A job has started its tools and has not yet ended.
   bool Running() const { return running_; }
+  JobState State() const { return state_; }
 
   const JobFields& Fields() const { return job_; }
   const std::string& AppDir() const { return FAppDir; }
@@ -42,13 +52,26 @@ class ConversionJob {
   std::string ReserveOutputFile();
   // Names the intermediate file in a new folder of the job's own under the temporary folder.
   std::string MakePrivateTempFile();
+  // With skipping on, the output under its own name when a file is there; empty otherwise.
+  std::string EarlierOutputFile() const;
+  // Reserves the output's name and, for a two-step format, the intermediate file's; false when no
+  // name is free.
+  bool TakeOutputNames();
+  // The state of the step in job_.FStep.
+  JobState StepState() const;
+  // Tells the window of a change.
+  void SetState(JobState state);
   void StartStep();
-  void Tick();
+  void ReadTool();
   void KeepStepOutput(const std::string& chunk);
   void EndStep();
   // The last step has made the output: the probe reads it back before it is called converted.
   void StartVerify();
   void EndVerify();
+  // The probe's report on the output shows it whole: the verdict's check.
+  bool OutputReadsWhole(const MediaReport& source) const;
+  // An earlier output that reads whole ends the job as skipped; otherwise the conversion starts.
+  void EndCheckOfEarlierOutput(const MediaReport& source);
   // Ends the job: deletes the intermediate file and its folder, forgets its name and stops the
   // timer.
   void EndJob();
@@ -65,7 +88,10 @@ class ConversionJob {
   JobFields job_;
   ChildRunner runner_;
   bool running_ = false;
+  JobState state_ = JobState::kIdle;
   ToolOutputRecord toolOutput_;
+  bool skipConverted_ = false;
+  std::string earlierOutput_;  // the output already there, while it is checked; not the job's own
   std::string privateFolder_;  // the job's own folder for its intermediate file, or empty
   ConvertedTime converted_;     // what the running step's tool says it has converted
   std::optional<double> readFromSource_;  // what the encoder converted of the source

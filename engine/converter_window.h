@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "job_outcome.h"
+#include "job_state.h"
 
 namespace zandrel {
 
@@ -22,10 +23,9 @@ class ConverterWindow {
   // The selected item of the format list, or -1 when none is selected.
   virtual int SelectedFormatIndex() const = 0;
 
-  // Enabled means idle: no job runs. This is the only flag that tells whether a job runs.
-  virtual bool EncodeButtonEnabled() const = 0;
-  // Switches between the idle looks (true) and the busy looks (false).
-  virtual void SetControlsEnabled(bool enabled) = 0;
+  // The job's state has changed: the window's looks follow it, idle in JobState::kIdle and busy
+  // otherwise.
+  virtual void JobStateChanged(JobState state) = 0;
 
   virtual void SetProgressCaption(const std::string& caption) = 0;
   virtual void SetProgressPosition(int position) = 0;

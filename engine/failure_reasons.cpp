@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "file_names.h"
+#include "verdict_texts.h"
+
 namespace zandrel {
 namespace {
 
@@ -32,13 +35,23 @@ constexpr std::array kPatterns{
     CausePattern{FailureCause::kDamagedSource, "no video frame was encoded"},
 };
 
+constexpr std::string_view kNoSuchFile = "No such file or directory";
+
 }  // namespace
 
-std::optional<FailureCause> CauseShownBy(const std::string& line, const std::string& source) {
+std::optional<FailureCause> CauseShownBy(const std::string& line, const std::string& source,
+                                         const std::string& tempFile) {
+  const auto names = [&line](const std::string& path) {
+    return !path.empty() && line.find(path) != std::string::npos;
+  };
+  // The intermediate file cannot be made where the temporary folder should be.
+  if (names(tempFile) && (line.find(kNoSuchFile) != std::string::npos ||
+                          CauseShownBy(line, {}) == FailureCause::kFolderNotWritable)) {
+    return FailureCause::kTempFolderNotWritable;
+  }
   for (const CausePattern& pattern : kPatterns) {
     if (line.find(pattern.text) == std::string::npos) continue;
-    if (pattern.cause == FailureCause::kFolderNotWritable && !source.empty() &&
-        line.find(source) != std::string::npos) {
+    if (pattern.cause == FailureCause::kFolderNotWritable && names(source)) {
       continue;  // the source could not be read: not the folder's fault
     }
     return pattern.cause;
@@ -56,6 +69,8 @@ std::string CauseText(FailureCause cause) {
       return "The output folder's disk is full.";
     case FailureCause::kFolderNotWritable:
       return "The output folder cannot be written to.";
+    case FailureCause::kTempFolderNotWritable:
+      return "The temporary folder " + Quoted(GetTempDir()) + " cannot be written to.";
     case FailureCause::kNameTooLong:
       return "The output file's name is too long.";
     case FailureCause::kDamagedSource:

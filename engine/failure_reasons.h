@@ -12,6 +12,7 @@ enum class FailureCause {
   kNoVideo,
   kDiskFull,
   kFolderNotWritable,
+  kTempFolderNotWritable,
   kNameTooLong,
   kDamagedSource,
   kIncompleteOutput,  // the tools ended well, but the output does not read back whole
@@ -19,8 +20,10 @@ enum class FailureCause {
 };
 
 // The cause that one line of tool output shows, if any. Lines naming the source are not taken
-// for trouble with the output folder.
-std::optional<FailureCause> CauseShownBy(const std::string& line, const std::string& source);
+// for trouble with the output folder, and lines naming the intermediate file (`tempFile`, empty
+// for none) are trouble with the temporary folder.
+std::optional<FailureCause> CauseShownBy(const std::string& line, const std::string& source,
+                                         const std::string& tempFile = {});
 
 // The cause in plain words, for the second line of the failure message.
 std::string CauseText(FailureCause cause);

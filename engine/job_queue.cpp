@@ -24,14 +24,14 @@ JobQueue::JobQueue(ConverterWindow& window, std::string appDir, ToolSignatures s
       signatures_(signatures),
       job_(*this, appDir_, signatures_) {}
 
-void JobQueue::EncodeButtonClick() {
+void JobQueue::Start() {
   files_ = ParseSourceList(window_.SourceText());
   current_ = 0;
   outcomes_.clear();
   nextDue_ = false;
   if (files_.size() <= 1) {
     caption_.SetFile(1, 1);
-    job_.EncodeButtonClick();
+    job_.Start();
     return;
   }
   window_.SetSourceText(FormatSourceList(files_));
@@ -57,20 +57,21 @@ void JobQueue::StartFile(std::size_t index) {
   caption_.SetFile(FileNumber(), FileCount());
   startMessage_.clear();
   starting_ = true;
-  job_.EncodeButtonClick();
+  job_.Start();
   starting_ = false;
   if (!job_.Running()) FileEndedWith(startMessage_.empty() ? kNotStartedReason : startMessage_);
 }
 
-void JobQueue::FileEndedWith(const std::string& reason) {
+void JobQueue::FileEndedWith(const std::string& reason, bool stopped) {
   JobOutcome outcome;
   outcome.source = files_[current_];
   outcome.reason = reason;
+  outcome.stopped = stopped;
   outcomes_.push_back(std::move(outcome));
   nextDue_ = true;
 }
 
-void JobQueue::TimerTimer() {
+void JobQueue::Tick() {
   if (nextDue_) {
     nextDue_ = false;
     if (current_ + 1 < files_.size()) {
@@ -81,7 +82,7 @@ void JobQueue::TimerTimer() {
     return;
   }
   try {
-    job_.TimerTimer();
+    job_.Tick();
   } catch (...) {
     // The job has abandoned this file; the queue goes on with the next one.
     if (several_ && !nextDue_) FileEndedWith(kUnexpectedErrorReason);
@@ -99,7 +100,7 @@ void JobQueue::Finish() {
   nextDue_ = false;
   window_.ShowQueueSummary(std::exchange(outcomes_, {}));
   window_.SetProgressPosition(0);
-  if (!window_.EncodeButtonEnabled()) window_.SetControlsEnabled(true);
+  TellState(JobState::kIdle);
 }
 
 void JobQueue::StopFile() {
@@ -107,7 +108,7 @@ void JobQueue::StopFile() {
   if (!several_) return job_.Stop();
   if (nextDue_) return;  // this file has already ended
   job_.Stop();
-  FileEndedWith(kStoppedReason);
+  FileEndedWith(kStoppedReason, true);
 }
 
 void JobQueue::StopAll() {
@@ -115,20 +116,21 @@ void JobQueue::StopAll() {
   if (!several_) return job_.Stop();
   if (!nextDue_) {
     job_.Stop();
-    FileEndedWith(kStoppedReason);
+    FileEndedWith(kStoppedReason, true);
   }
   for (std::size_t index = current_ + 1; index < files_.size(); ++index) {
     current_ = index;
-    FileEndedWith(kNotStartedReason);
+    FileEndedWith(kNotStartedReason, true);
   }
   Finish();
   SetProgressCaption("Progress: stopped");
 }
 
-void JobQueue::FormDestroy() {
-  job_.FormDestroy();
+void JobQueue::Close() {
+  job_.Close();
   several_ = false;
   nextDue_ = false;
+  state_ = JobState::kIdle;  // the window is going: it has no looks left to change
 }
 
 std::string JobQueue::CurrentSource() const {
@@ -159,12 +161,15 @@ void JobQueue::SetOutputText(const std::string& text) { window_.SetOutputText(te
 
 int JobQueue::SelectedFormatIndex() const { return window_.SelectedFormatIndex(); }
 
-bool JobQueue::EncodeButtonEnabled() const { return window_.EncodeButtonEnabled(); }
-
-void JobQueue::SetControlsEnabled(bool enabled) {
+void JobQueue::JobStateChanged(JobState state) {
   // Between files the window stays busy; Finish returns it to its idle looks.
-  if (enabled && several_) return;
-  window_.SetControlsEnabled(enabled);
+  TellState(state == JobState::kIdle && several_ ? JobState::kEnding : state);
+}
+
+void JobQueue::TellState(JobState state) {
+  if (state == state_) return;
+  state_ = state;
+  window_.JobStateChanged(state);
 }
 
 void JobQueue::SetProgressCaption(const std::string& caption) {

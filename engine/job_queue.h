@@ -10,7 +10,7 @@
 
 namespace zandrel {
 
-// What the window's Convert, timer, Stop and clean-up drive: the conversion job for each file of
+// What the window's Convert, timer, Stop and clean-up call: the conversion job for each file of
 // the source box, one after another, with the same format and output folder.
 //
 // One file (the source box holds a single path) runs exactly as the job alone does. Several
@@ -25,19 +25,21 @@ class JobQueue : private ConverterWindow {
   JobQueue(ConverterWindow& window, std::string appDir,
            ToolSignatures signatures = BuiltToolSignatures());
 
-  // The Convert command.
-  void EncodeButtonClick();
-  // One tick of the window's 100 ms timer.
-  void TimerTimer();
+  // Starts the file, or the files, of the source box.
+  void Start();
+  // Reads the running tool and moves on; every 100 ms while the window's timer is on.
+  void Tick();
   // Stops the file being converted; with several files the next one starts.
   void StopFile();
   // Stops the file being converted and every file after it.
   void StopAll();
   // When the window goes: ends a running tool and deletes the files of a job cut short.
-  void FormDestroy();
+  void Close();
 
   // A file is being converted, or the next one is due.
   bool Running() const { return job_.Running() || several_; }
+  // What the window was last told: the file's job's state, and kEnding between files.
+  JobState State() const { return state_; }
   // The file being converted (or the last one), its number counted from 1, and how many.
   std::string CurrentSource() const;
   int FileNumber() const { return static_cast<int>(current_) + 1; }
@@ -52,8 +54,7 @@ class JobQueue : private ConverterWindow {
   std::string OutputText() const override;
   void SetOutputText(const std::string& text) override;
   int SelectedFormatIndex() const override;
-  bool EncodeButtonEnabled() const override;
-  void SetControlsEnabled(bool enabled) override;
+  void JobStateChanged(JobState state) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressPosition(int position) override;
   int ProgressMin() const override;
@@ -68,11 +69,13 @@ class JobQueue : private ConverterWindow {
   // Checks every file as Convert would; shows the first failure. True when all pass.
   bool CheckAllFiles();
   void StartFile(std::size_t index);
-  // A file ended without a verdict of the job's own (not started, stopped, or an error).
-  void FileEndedWith(const std::string& reason);
+  // A file ended without a verdict of the job's own (not started, stopped, or an error);
+  // `stopped`: the user stopped it, or every file, before it ended.
+  void FileEndedWith(const std::string& reason, bool stopped = false);
   // Shows the summary and returns the window to its idle looks.
   void Finish();
   void RefreshCaption();
+  void TellState(JobState state);
 
   ConverterWindow& window_;
   const std::string appDir_;
@@ -81,6 +84,7 @@ class JobQueue : private ConverterWindow {
   ProgressCaption caption_;
   std::string shownCaption_;
 
+  JobState state_ = JobState::kIdle;
   bool several_ = false;  // a run of several files is under way
   std::vector<std::string> files_;
   std::size_t current_ = 0;

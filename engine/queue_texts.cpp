@@ -16,9 +16,10 @@ std::string StopQuestion(const std::string& source, int fileNumber, int fileCoun
   return text;
 }
 
-bool AllConverted(const std::vector<JobOutcome>& outcomes) {
-  return std::all_of(outcomes.begin(), outcomes.end(),
-                     [](const JobOutcome& outcome) { return outcome.succeeded; });
+bool NoneFailed(const std::vector<JobOutcome>& outcomes) {
+  return std::all_of(outcomes.begin(), outcomes.end(), [](const JobOutcome& outcome) {
+    return outcome.succeeded || outcome.stopped;
+  });
 }
 
 std::string QueueSummaryText(const std::vector<JobOutcome>& outcomes) {
@@ -38,9 +39,9 @@ std::string QueueSummaryText(const std::vector<JobOutcome>& outcomes) {
 }
 
 void ConverterWindow::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
-  const bool allConverted = AllConverted(outcomes);
-  MessageBox(QueueSummaryText(outcomes), allConverted ? kInformationCaption : kErrorCaption,
-             allConverted ? MessageIcon::kInformation : MessageIcon::kError);
+  const bool noneFailed = NoneFailed(outcomes);
+  MessageBox(QueueSummaryText(outcomes), noneFailed ? kInformationCaption : kErrorCaption,
+             noneFailed ? MessageIcon::kInformation : MessageIcon::kError);
 }
 
 }  // namespace zandrel

@@ -27,6 +27,7 @@ std::string StopQuestion(const std::string& source, int fileNumber = 1, int file
 //
 //   "/videos/b.rm": The source is damaged or not RealMedia.
 std::string QueueSummaryText(const std::vector<JobOutcome>& outcomes);
-bool AllConverted(const std::vector<JobOutcome>& outcomes);
+// Every file converted or was stopped by the user: the summary is no error then.
+bool NoneFailed(const std::vector<JobOutcome>& outcomes);
 
 }  // namespace zandrel

@@ -1,21 +1,63 @@
 #include "tool_output_record.h"
 
+#include <array>
 #include <utility>
 
 namespace zandrel {
+namespace {
 
-void ToolOutputRecord::Reset(std::string source) {
+// The probe runs with no output file, on purpose; its complaint about that tells a user nothing.
+constexpr std::array<std::string_view, 1> kNoiseLines{
+    "At least one output file must be specified",
+};
+
+// Lines that report progress: they never say what went wrong.
+constexpr std::array<std::string_view, 4> kProgressStarts{"frame=", "size=", "Pos:", "video:"};
+// A tool's last words: they say what went wrong only when no line before them did.
+constexpr std::array<std::string_view, 2> kWrapUpStarts{"Conversion failed!", "Exiting... ("};
+
+bool IsNoise(const std::string& line) {
+  for (const std::string_view noise : kNoiseLines) {
+    if (line.find(noise) != std::string::npos) return true;
+  }
+  return false;
+}
+
+template <std::size_t N>
+bool StartsWithAny(std::string_view line, const std::array<std::string_view, N>& starts) {
+  while (line.starts_with(' ')) line.remove_prefix(1);
+  for (const std::string_view start : starts) {
+    if (line.starts_with(start)) return true;
+  }
+  return false;
+}
+
+// Whether the line is what the tools said last, after `lastMessage` (empty for none).
+bool TellsMore(const std::string& line, const std::string& lastMessage) {
+  if (line.empty() || IsNoise(line) || StartsWithAny(line, kProgressStarts)) return false;
+  return lastMessage.empty() || !StartsWithAny(line, kWrapUpStarts);
+}
+
+}  // namespace
+
+void ToolOutputRecord::Reset(std::string source, std::string tempFile) {
   source_ = std::move(source);
+  tempFile_ = std::move(tempFile);
   lines_.clear();
   current_.clear();
   status_.clear();
+  lastMessage_.clear();
   cause_.reset();
 }
 
 void ToolOutputRecord::Add(std::string_view text) {
   for (const char c : text) {
     if (c == '\n') {
-      Keep(current_.empty() ? std::exchange(status_, {}) : std::exchange(current_, {}));
+      if (current_.empty()) {
+        Keep(std::exchange(status_, {}), false);
+      } else {
+        Keep(std::exchange(current_, {}), true);
+      }
       status_.clear();
     } else if (c == '\r') {
       if (!current_.empty()) status_ = std::exchange(current_, {});
@@ -34,15 +76,26 @@ std::vector<std::string> ToolOutputRecord::Lines() const {
 }
 
 std::optional<FailureCause> ToolOutputRecord::Cause() const {
-  const std::optional<FailureCause> last = CauseShownBy(current_, source_);
+  const std::optional<FailureCause> last = CauseShownBy(current_, source_, tempFile_);
   if (last && (!cause_ || *last < *cause_)) return last;
   return cause_;
 }
 
-void ToolOutputRecord::Keep(std::string line) {
-  if (line.empty()) return;
-  const std::optional<FailureCause> cause = CauseShownBy(line, source_);
+std::string ToolOutputRecord::LastMessage() const {
+  return TellsMore(current_, lastMessage_) ? current_ : lastMessage_;
+}
+
+void ToolOutputRecord::StepStarted() {
+  if (!current_.empty()) Keep(std::exchange(current_, {}), true);
+  status_.clear();
+  lastMessage_.clear();
+}
+
+void ToolOutputRecord::Keep(std::string line, bool mayTell) {
+  if (line.empty() || IsNoise(line)) return;
+  const std::optional<FailureCause> cause = CauseShownBy(line, source_, tempFile_);
   if (cause && (!cause_ || *cause < *cause_)) cause_ = cause;
+  if (mayTell && TellsMore(line, lastMessage_)) lastMessage_ = line;
   lines_.push_back(std::move(line));
   if (lines_.size() > kLineCount) lines_.pop_front();
 }

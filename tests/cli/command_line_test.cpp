@@ -13,8 +13,8 @@ namespace {
 constexpr int kDefaultJobs = 3;
 
 ConvertOptions Options(int format, std::string folder, int jobs, bool recursive, bool json,
-                       std::vector<std::string> inputs) {
-  return {format, std::move(folder), jobs, recursive, json, std::move(inputs)};
+                       std::vector<std::string> inputs, bool skipConverted = false) {
+  return {format, std::move(folder), jobs, recursive, json, std::move(inputs), skipConverted};
 }
 
 struct ParseCase {
@@ -33,6 +33,9 @@ TEST(CommandLineTest, ReadsTheOptionsOrSaysWhyNot) {
       {"long options",
        {"--format=psp", "--output", "o", "--jobs", "1", "--recursive", "x"},
        Options(8, "o", 1, true, false, {"x"})},
+      {"skipping what is converted",
+       {"--skip-converted", "x"},
+       Options(0, "", kDefaultJobs, false, false, {"x"}, true)},
       {"options after the files",
        {"x", "-f", "3gp"},
        Options(10, "", kDefaultJobs, false, false, {"x"})},
@@ -61,6 +64,16 @@ TEST(CommandLineTest, ReadsTheOptionsOrSaysWhyNot) {
     EXPECT_EQ(parsed.exitCode, c.exitCode) << c.name;
     EXPECT_FALSE(parsed.text.empty()) << c.name << ": exits without a word";
   }
+}
+
+TEST(CommandLineTest, AWrongNumberOfJobsIsToldInPlainWords) {
+  for (const char* jobs : {"0", "-3", "two", "257", "99999999999999999999"}) {
+    const ParsedCommandLine parsed = ParseCommandLine({"-j", jobs, "x"}, kDefaultJobs);
+    EXPECT_EQ(parsed.exitCode, kExitUsage) << jobs;
+    EXPECT_NE(parsed.text.find("-j takes a number from 1 to 256"), std::string::npos)
+        << jobs << ": " << parsed.text;
+  }
+  EXPECT_EQ(ParseCommandLine({"-j", "256", "x"}, kDefaultJobs).options->jobs, 256);
 }
 
 TEST(CommandLineTest, TheHelpNamesEveryFormatWithItsNumber) {

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "batch_fixture.h"
-#include "failure_reasons.h"
 #include "file_system.h"
 
 namespace zandrel::test {
@@ -124,7 +123,7 @@ TEST(ConversionBatchTest, AFileThatFailsSaysWhyAndTheOthersGoOn) {
       {"the tools fail their check", kEncodeScript, true, false,
        "\"quorvex.dll\" or \"kestrune.dll\" error."},
       {"the encoder fails", "write after:-o 1000\nexit 1\n", false, false,
-       CauseText(FailureCause::kUnknown)},
+       "The conversion tools failed without saying why."},
   };
   for (const FailureCase& c : cases) {
     FreshBatch t;

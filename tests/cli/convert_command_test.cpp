@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -7,7 +8,7 @@
 #include "batch_fixture.h"
 #include "command_line.h"
 #include "convert_command.h"
-#include "failure_reasons.h"
+#include "file_system.h"
 
 namespace zandrel::test {
 namespace {
@@ -88,14 +89,97 @@ TEST_F(CommandTest, AFailedFileShowsWhyAndTheToolsLastLines) {
   sandbox.SetScript(kQuorvex,
                     "print [mpeg4 @ 0x5] one\\n\nprint [mpeg4 @ 0x5] went wrong\\n\nexit 1\n");
   const std::string source = Source("clip.rm");
-  EXPECT_EQ(Run({source}), kExitSomeFailed);
-  const std::string report = out_.str();
-  const std::string failed =
-      "Failed \"" + source + "\": " + CauseText(FailureCause::kUnknown) + "\n";
+  EXPECT_EQ(Run({"--json", source}), kExitSomeFailed);
+  EXPECT_EQ(nlohmann::json::parse(out_.str())["reason"], "[mpeg4 @ 0x5] went wrong");
+  const std::string report = err_.str();
+  // No details to point to: the tools' last telling line is the reason.
+  const std::string failed = "Failed \"" + source + "\": [mpeg4 @ 0x5] went wrong\n";
   EXPECT_NE(report.find(failed), std::string::npos) << report;
   EXPECT_NE(report.find("\n    [mpeg4 @ 0x5] one\n    [mpeg4 @ 0x5] went wrong\n"),
             std::string::npos)
       << report;
+}
+
+TEST(ConvertCommandTest, AnOutputFolderThatCannotTakeTheOutputsStopsTheRunBeforeItStarts) {
+  FreshCommand probe;
+  const std::string file = probe.media.Write("file.txt", "x");
+  const struct {
+    const char* name;
+    std::string folder;
+    std::string message;
+  } cases[] = {
+      {"missing", probe.media.Path() + "gone", "does not exist."},
+      {"a file", file, "is not a folder."},
+      // Not even root writes here.
+      {"read-only", "/proc", "cannot be written to."},
+  };
+  for (const auto& c : cases) {
+    if (c.folder == "/proc" && !std::filesystem::is_directory("/proc")) continue;
+    FreshCommand t;
+    t.ScriptTools();
+    const std::string source = t.Source("a.rm");
+    EXPECT_EQ(t.Run({"-f", "mov", "-o", c.folder, source}), kExitUsage) << c.name;
+    EXPECT_NE(t.err_.str().find("-o: "), std::string::npos) << c.name << t.err_.str();
+    EXPECT_NE(t.err_.str().find(c.message), std::string::npos) << c.name << t.err_.str();
+    EXPECT_EQ(t.sandbox.CallCount(kKestrune), 0) << c.name << ": a tool ran";
+  }
+}
+
+// A rerun with --skip-converted leaves alone what an earlier run converted whole, and converts
+// again what it left cut short or unreadable, beside it.
+TEST(ConvertCommandTest, ARerunSkipsOnlyOutputsThatReadWhole) {
+  constexpr const char* kShortReport =
+      "print Input #0, mp4, from 'a.mp4':\\n  Duration: 00:00:04.00, start: 0.000000\\n"
+      "  Stream #0:0: Video: mpeg4, yuv420p, 320x240\\n"
+      "  Stream #0:1: Audio: aac, 44100 Hz, stereo\\n\n";
+  constexpr const char* kUnreadable = "print a.mp4: Invalid data found when processing input\\n\n";
+  constexpr const char* kNoLength =
+      "print Input #0, rm, from 'a.rm':\\n  Duration: N/A, bitrate: N/A\\n"
+      "  Stream #0:0: Video: rv40, yuv420p, 320x240\\n\n";
+  const struct {
+    const char* name;
+    bool earlierOutput;
+    bool skipConverted;
+    std::string sourceReport;   // the first probe's
+    std::string earlierReport;  // the second probe's, on the earlier output
+    const char* status;
+    const char* output;
+  } cases[] = {
+      {"whole", true, true, kProbeScript, kProbeScript, "skipped", "a.mp4"},
+      {"cut short", true, true, kProbeScript, kShortReport, "converted", "a(1).mp4"},
+      {"unreadable", true, true, kProbeScript, kUnreadable, "converted", "a(1).mp4"},
+      {"a source of unknown length", true, true, kNoLength, kProbeScript, "converted", "a(1).mp4"},
+      {"none there", false, true, kProbeScript, kProbeScript, "converted", "a.mp4"},
+      {"not asked to skip", true, false, kProbeScript, kProbeScript, "converted", "a(1).mp4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshCommand t;
+    t.ScriptTools();
+    t.sandbox.SetScript(kKestrune, c.sourceReport, 1);
+    t.sandbox.SetScript(kKestrune, c.earlierReport, 2);
+    const std::string source = t.Source("a.rm");
+    const std::string earlier = t.media.Path() + "a.mp4";
+    if (c.earlierOutput) t.media.Write("a.mp4", "earlier");
+    std::vector<std::string> arguments{"--json", source};
+    if (c.skipConverted) arguments.insert(arguments.begin(), "--skip-converted");
+
+    EXPECT_EQ(t.Run(arguments), kExitConverted) << t.err_.str();
+    const nlohmann::json line = nlohmann::json::parse(t.out_.str());
+    EXPECT_EQ(line["status"], c.status);
+    EXPECT_EQ(line["output"], t.media.Path() + c.output);
+    EXPECT_TRUE(line["reason"].is_null());
+    const bool skipped = std::string(c.status) == "skipped";
+    EXPECT_EQ(t.sandbox.CallCount(kQuorvex), skipped ? 0 : 1);
+    // The earlier output is never touched, whatever it holds.
+    if (c.earlierOutput) {
+      EXPECT_EQ(std::filesystem::file_size(PathFromText(earlier)), std::string("earlier").size());
+    }
+    const std::string summary = skipped ? "0 converted, 1 skipped, 0 failed of 1 files"
+                                        : "1 converted, 0 failed of 1 files";
+    EXPECT_NE(t.err_.str().find(summary), std::string::npos) << t.err_.str();
+    EXPECT_TRUE(t.FilesIn(t.temp.Path()).empty());
+  }
 }
 
 }  // namespace

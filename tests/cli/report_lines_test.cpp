@@ -21,7 +21,12 @@ TEST(JsonLinesTest, EachEndedFileIsOneLineOfJsonWithEveryField) {
         {"status", "converted"},
         {"reason", nullptr},
         {"seconds", 12.3}}},
-      {{"/v/\"b\".rm", "", FileStatus::kFailed, "Can't codec \"/v/\"b\".rm\".\nNo video.", 0.96, {}},
+      {{"/v/\"b\".rm",
+        "",
+        FileStatus::kFailed,
+        "Can't codec \"/v/\"b\".rm\".\nNo video.",
+        0.96,
+        {}},
        {{"source", "/v/\"b\".rm"},
         {"output", nullptr},
         {"format", "mov"},
@@ -44,7 +49,8 @@ TEST(JsonLinesTest, EachEndedFileIsOneLineOfJsonWithEveryField) {
 }
 
 TEST(JsonLinesTest, ANameThatIsNotUtf8StillGivesJson) {
-  FileResult result{"/v/caf\xE9.rm", "", FileStatus::kFailed, "Can't codec \"/v/caf\xE9.rm\".", 1, {}};
+  FileResult result{
+      "/v/caf\xE9.rm", "", FileStatus::kFailed, "Can't codec \"/v/caf\xE9.rm\".", 1, {}};
   const nlohmann::json parsed = nlohmann::json::parse(JsonLine(result, 0));
   EXPECT_EQ(parsed["source"], "/v/caf\xEF\xBF\xBD.rm");
 }
@@ -54,11 +60,26 @@ TEST(ProgressLinesTest, BarsAndLinesFitTheirSpace) {
   EXPECT_EQ(ProgressBar(55, 10), "[#####.....]");
   EXPECT_EQ(ProgressBar(130, 4), "[####]");
   EXPECT_EQ(ProgressBar(-5, 4), "[....]");
-  EXPECT_EQ(FitToColumns("ab\xC3\xBC"
-                         "cd",
-                         3),
-            "ab\xC3\xBC");
-  EXPECT_EQ(FitToColumns("abc", 3), "abc");
+}
+
+TEST(ProgressLinesTest, LinesAreCutToTheTerminalsColumnsNotToBytes) {
+  const struct {
+    const char* text;
+    std::size_t columns;
+    const char* fitted;
+  } cases[] = {
+      {"abc", 3, "abc"},
+      {"ab\xC3\xBC"
+       "cd",
+       3, "ab\xC3\xBC"},
+      // CJK characters take two columns each; one that would not fit whole is left out.
+      {"\xE8\xA6\x96\xE9\xA0\xBB.rm", 4, "\xE8\xA6\x96\xE9\xA0\xBB"},
+      {"\xE8\xA6\x96\xE9\xA0\xBB.rm", 3, "\xE8\xA6\x96"},
+      {"a\xED\x95\x9C\xEA\xB8\x80", 4, "a\xED\x95\x9C"},
+      // A combining accent takes none.
+      {"e\xCC\x81tude", 5, "e\xCC\x81tude"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitToColumns(c.text, c.columns), c.fitted) << c.text;
 }
 
 TEST(ProgressLinesTest, ARunningFileShowsItsStepAndTimeLeft) {

@@ -17,9 +17,15 @@ extern char** environ;
 namespace zandrel::test {
 namespace {
 
+// Empty when the file cannot be read to its end: a process's /proc file throws from the read
+// when the process ends meanwhile.
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  try {
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return {};
+  }
 }
 
 }  // namespace

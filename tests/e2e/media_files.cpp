@@ -68,6 +68,26 @@ void WriteRealMediaClip(const std::string& path, int seconds, const char* size, 
               "file:" + HostPath(path)});
 }
 
+void WriteFlashAndBeepClip(const std::string& path, int seconds, int rateNum, int rateDen) {
+  const int flashEvery = (rateNum + rateDen / 2) / rateDen;
+  const int firstFlash = flashEvery / 2;
+  const double period = static_cast<double>(flashEvery) * rateDen / rateNum;
+  const double first = static_cast<double>(firstFlash) * rateDen / rateNum;
+  const std::string rate = std::to_string(rateNum) + "/" + std::to_string(rateDen);
+  const std::string duration = std::to_string(seconds);
+  const std::string video =
+      "testsrc2=size=320x240:rate=" + rate + ":duration=" + duration +
+      ",drawbox=color=white:t=fill:enable='between(mod(n," +
+      std::to_string(flashEvery) + ")," + std::to_string(firstFlash) + "," +
+      std::to_string(firstFlash + 2) + ")'";
+  const std::string sound = "aevalsrc=exprs='0.8*sin(2*PI*1000*t)*lt(mod(t+" +
+                            std::to_string(period - first) + "," + std::to_string(period) +
+                            "),0.1)':s=44100:d=" + duration;
+  RunOrThrow({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", video, "-f",
+              "lavfi", "-i", sound, "-ac", "2", "-c:v", "rv20", "-b:v", "800k", "-c:a", "ac3",
+              "-f", "rm", "file:" + HostPath(path)});
+}
+
 void WriteRealMediaAudioOnly(const std::string& path) {
   RunOrThrow({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
               "sine=frequency=440:sample_rate=44100:duration=3", "-ac", "2", "-c:a", "ac3", "-f",

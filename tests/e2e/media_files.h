@@ -9,6 +9,11 @@ namespace zandrel::test {
 // told) and AC-3 stereo at 44100 Hz (a tone), 3 seconds unless told. Throws when ffmpeg fails.
 void WriteRealMediaClip(const std::string& path, int seconds = 3, const char* size = "320x240",
                         const char* rate = "25");
+// A RealMedia clip for measuring what a conversion keeps: moving pictures at the rate
+// ("num/den") with a white flash of three frames and a 1 kHz beep of 0.1 s together about once
+// a second (every round(rate) frames, from the middle of the first second), RealVideo 2 at
+// 800 kbit/s and AC-3 stereo at 44100 Hz. Throws when ffmpeg fails.
+void WriteFlashAndBeepClip(const std::string& path, int seconds, int rateNum, int rateDen);
 // The same tone in a RealMedia file without video.
 void WriteRealMediaAudioOnly(const std::string& path);
 

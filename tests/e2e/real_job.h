@@ -31,7 +31,7 @@ class RealJob {
       highest = std::max(highest, window.progress);
     };
   }
-  ~RealJob() { job.FormDestroy(); }
+  ~RealJob() { job.Close(); }
 
   // Writes a clip at the name in the sources' folder, the name's own folders made first.
   std::string Clip(const std::string& name, int seconds = 3) const {

@@ -154,6 +154,11 @@ TEST_F(JobFlowTest, TwoStepJobTranscodesTheIntermediateFileAndDeletesIt) {
   const std::string intermediate = sandbox.RecordedArgv(kQuorvex, 1)[3];
   EXPECT_EQ(intermediate.rfind(temp.Path() + "zandrel-", 0), 0u) << intermediate;
   EXPECT_TRUE(intermediate.ends_with("/clip.mp4")) << intermediate;
+  // The window heard of every step, of the verdict and of the end.
+  EXPECT_EQ(window.states,
+            (std::vector<JobState>{JobState::kProbing, JobState::kEncoding,
+                                   JobState::kTranscoding, JobState::kVerifying,
+                                   JobState::kEnding, JobState::kIdle}));
   EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 2),
             (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", intermediate, "-y",
                                       "-vcodec", "copy", output}));
@@ -249,7 +254,7 @@ TEST_F(JobFlowTest, LateTicksAndTicksDuringMessagesChangeNothing) {
   int nestedTicks = 0;
   window.onPendingMessages = [&] {
     ++nestedTicks;
-    job.TimerTimer();  // a tick delivered while another one is in progress
+    job.Tick();  // a tick delivered while another one is in progress
   };
   Convert();
   window.onPendingMessages = nullptr;

@@ -2,10 +2,13 @@
 
 namespace zandrel::test {
 
-void FakeWindow::SetControlsEnabled(bool enabled) {
-  controlsEnabled = enabled;
+void FakeWindow::JobStateChanged(JobState state) {
+  states.push_back(state);
+  const bool idle = state == JobState::kIdle;
+  if (idle == controlsEnabled) return;
+  controlsEnabled = idle;
   progress = 0;
-  if (enabled) progressCaption = "Progress";
+  if (idle) progressCaption = "Progress";
 }
 
 void FakeWindow::SetProgressCaption(const std::string& caption) {

@@ -22,7 +22,8 @@ class FakeWindow : public ConverterWindow {
   std::string source;
   std::string output;
   int format = 0;
-  bool controlsEnabled = true;
+  bool controlsEnabled = true;  // the looks: idle or busy
+  std::vector<JobState> states;  // every state the job told, in order
   bool timerEnabled = false;
   std::string progressCaption = "Progress";
   std::vector<std::string> captionHistory;
@@ -39,8 +40,7 @@ class FakeWindow : public ConverterWindow {
   std::string OutputText() const override { return output; }
   void SetOutputText(const std::string& text) override { output = text; }
   int SelectedFormatIndex() const override { return format; }
-  bool EncodeButtonEnabled() const override { return controlsEnabled; }
-  void SetControlsEnabled(bool enabled) override;
+  void JobStateChanged(JobState state) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressPosition(int position) override;
   int ProgressMin() const override { return 0; }

@@ -18,8 +18,8 @@ class JobDriver {
   template <typename Driven>
   JobDriver(FakeWindow& window, Driven& driven)
       : window_(window),
-        click_([&driven] { driven.EncodeButtonClick(); }),
-        tick_([&driven] { driven.TimerTimer(); }) {}
+        click_([&driven] { driven.Start(); }),
+        tick_([&driven] { driven.Tick(); }) {}
 
   void Click();
   void Tick();

@@ -15,7 +15,7 @@ JobTest::JobTest()
   window.output = out.Path();
 }
 
-JobTest::~JobTest() { job.FormDestroy(); }
+JobTest::~JobTest() { job.Close(); }
 
 void JobTest::ScriptSuccessfulTools(int format) {
   window.format = format;

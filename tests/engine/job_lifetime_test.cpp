@@ -37,7 +37,7 @@ TEST_F(JobLifetimeTest, WindowDestroyedMidJobEndsTheToolWhatItStartedAndItsFiles
     const auto grandchild = StartHangingEncode(t, "write after:-o 100\nspawn\nhang\n");
     EXPECT_FALSE(t.TempFolderIsEmpty() && std::filesystem::is_empty(t.out.Path())) << c.name;
 
-    t.job.FormDestroy();
+    t.job.Close();
     EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
     EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name;
     EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); })) << c.name;
@@ -84,6 +84,38 @@ TEST_F(JobLifetimeTest, StopWithoutARunningJobChangesNothing) {
   job.Stop();
   EXPECT_TRUE(FileExists(output));
   EXPECT_EQ(window.progressCaption, "Progress");
+}
+
+// An output already there is the user's, not the job's: a job stopped or closed while it reads
+// that output back leaves it as it was.
+TEST_F(JobLifetimeTest, AnEarlierOutputBeingCheckedOutlivesAStopOrAClose) {
+  for (const bool close : {false, true}) {
+    FreshJob t;
+    t.window.format = 0;
+    const std::string earlier = t.out.Write("clip.mp4", "earlier");
+    t.job.SetSkipConverted(true);
+    t.Script(kKestrune, kProbeScript, 1);
+    t.Script(kKestrune, "spawn\nhang\n", 2);
+    t.driver.Click();
+    ASSERT_TRUE(WaitUntil([&] {
+      t.driver.Tick();
+      return t.sandbox.SpawnedChild(kKestrune, 2).has_value();
+    }));
+    ASSERT_TRUE(t.job.Running());
+
+    if (close) {
+      t.job.Close();
+    } else {
+      t.job.Stop();
+    }
+    EXPECT_FALSE(t.job.Running());
+    EXPECT_EQ(std::filesystem::file_size(PathFromText(earlier)), 7u) << close;
+    EXPECT_EQ(t.sandbox.CallCount(kQuorvex), 0) << close;
+    EXPECT_TRUE(t.window.boxes.empty()) << close;
+    // The earlier output was being read back, as a new one would be.
+    EXPECT_EQ(t.window.states[1], JobState::kVerifying);
+    EXPECT_EQ(t.job.State(), JobState::kIdle);
+  }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class JobQueueTest : public ::testing::Test {
       if (sawBusy && window.controlsEnabled && window.boxes.empty()) idleBeforeTheEnd = true;
     };
   }
-  ~JobQueueTest() override { queue.FormDestroy(); }
+  ~JobQueueTest() override { queue.Close(); }
 
   void ConvertAll() {
     window.source = FormatSourceList(sources);
@@ -124,6 +124,9 @@ TEST_F(JobQueueTest, SeveralFilesRunOneAfterAnotherAndEndWithOneSummary) {
       CaptionSeen("Progress: File 3 of 3, output \"" + out.Path() + "c.mpg\" ... (step 2)"));
   EXPECT_EQ(window.source, FormatSourceList(sources));
   EXPECT_FALSE(idleBeforeTheEnd) << "the window went idle between files";
+  EXPECT_EQ(std::count(window.states.begin(), window.states.end(), JobState::kIdle), 1);
+  EXPECT_EQ(window.states.back(), JobState::kIdle);
+  EXPECT_EQ(queue.State(), JobState::kIdle);
   EXPECT_TRUE(window.controlsEnabled);
   EXPECT_FALSE(window.timerEnabled);
 

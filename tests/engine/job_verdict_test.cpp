@@ -69,7 +69,7 @@ TEST(JobVerdictTest, TheJobForgetsItsIntermediateFileOnceItHasEnded) {
   EXPECT_EQ(t.job.Fields().FTempFile, "");
   // Another job may now take the free name; this window's end must leave that file alone.
   const std::string othersIntermediate = t.temp.Write("clip.mp4", "another window's");
-  t.job.FormDestroy();
+  t.job.Close();
   EXPECT_TRUE(FileExists(othersIntermediate));
 }
 

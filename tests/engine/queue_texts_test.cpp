@@ -5,6 +5,16 @@
 namespace zandrel::test {
 namespace {
 
+JobOutcome Outcome(const char* source, const char* output, bool succeeded,
+                   const char* reason = "") {
+  JobOutcome outcome;
+  outcome.source = source;
+  outcome.output = output;
+  outcome.succeeded = succeeded;
+  outcome.reason = reason;
+  return outcome;
+}
+
 TEST(QueueTextsTest, StopQuestionNamesTheFileAndWithSeveralAsksWhichToStop) {
   EXPECT_EQ(StopQuestion("/v/a.rm"), "Stop converting \"/v/a.rm\"?");
   EXPECT_EQ(StopQuestion("/v/b.rm", 2, 7),
@@ -13,15 +23,24 @@ TEST(QueueTextsTest, StopQuestionNamesTheFileAndWithSeveralAsksWhichToStop) {
 }
 
 TEST(QueueTextsTest, SummaryCountsTheConvertedAndGivesEachFailureItsReason) {
-  const JobOutcome converted{"/v/a.rm", "/o/a.mp4", true, "", {}};
-  const JobOutcome full{"/v/b.rm", "/o/b.mp4", false, "The output folder is full.", {}};
-  const JobOutcome unexplained{"/v/c.rm", "/o/c.mp4", false, "", {}};
+  const JobOutcome converted = Outcome("/v/a.rm", "/o/a.mp4", true);
+  const JobOutcome full = Outcome("/v/b.rm", "/o/b.mp4", false, "The output folder is full.");
+  const JobOutcome unexplained = Outcome("/v/c.rm", "/o/c.mp4", false);
   EXPECT_EQ(QueueSummaryText({converted, full, unexplained}),
             "1 of 3 files converted.\n\n\"/v/b.rm\": The output folder is full.\n"
             "\"/v/c.rm\": Can't codec.");
-  EXPECT_FALSE(AllConverted({converted, full}));
+  EXPECT_FALSE(NoneFailed({converted, full}));
   EXPECT_EQ(QueueSummaryText({converted, converted}), "2 of 2 files converted.");
-  EXPECT_TRUE(AllConverted({converted, converted}));
+  EXPECT_TRUE(NoneFailed({converted, converted}));
+}
+
+TEST(QueueTextsTest, AFileTheUserStoppedIsListedAsStoppedAndIsNoFailure) {
+  const JobOutcome converted = Outcome("/v/a.rm", "/o/a.mp4", true);
+  JobOutcome stopped = Outcome("/v/b.rm", "", false, "Stopped.");
+  stopped.stopped = true;
+  EXPECT_EQ(QueueSummaryText({converted, stopped}),
+            "1 of 2 files converted.\n\n\"/v/b.rm\": Stopped.");
+  EXPECT_TRUE(NoneFailed({converted, stopped}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tool_output_record.h"
 
+#include "file_names.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,12 +20,14 @@ TEST(ToolOutputRecordTest, KeepsLinesAsAConsoleShowsThem) {
     std::vector<std::string> chunks;
     Lines expected;
   } cases[] = {
-      {"lines cut across chunks", {"Input #0, r", "m\r\nDuration: 1\n", "Exiting"},
+      {"lines cut across chunks",
+       {"Input #0, r", "m\r\nDuration: 1\n", "Exiting"},
        {"Input #0, rm", "Duration: 1", "Exiting"}},
       {"status lines overwrite each other",
        {"Pos: 1s ( 1%)\rPos: 2s ( 2%)\r", "Pos: 3s ( 3%)\r\nerror\n"},
        {"Pos: 3s ( 3%)", "error"}},
-      {"the status line being written counts", {"start\nPos: 9s ( 9%)\r"},
+      {"the status line being written counts",
+       {"start\nPos: 9s ( 9%)\r"},
        {"start", "Pos: 9s ( 9%)"}},
       {"blank lines dropped", {"\n\n\r\na\n\n"}, {"a"}},
   };
@@ -86,6 +90,35 @@ TEST(ToolOutputRecordTest, ASourceThatCannotBeReadIsNotTheFoldersFault) {
   EXPECT_EQ(record.Cause(), std::nullopt);
   record.Add("file:/out/locked.mp4: Permission denied\nExiting...");
   EXPECT_EQ(record.Cause(), FailureCause::kFolderNotWritable);
+}
+
+TEST(ToolOutputRecordTest, TroubleWritingTheIntermediateFileIsTheTemporaryFoldersFault) {
+  for (const char* error :
+       {"Permission denied", "Read-only file system", "No such file or directory"}) {
+    ToolOutputRecord record;
+    record.Reset("/videos/clip.rm", "/locked/tmp/clip.mp4");
+    record.Add("/locked/tmp/clip.mp4: " + std::string(error) + "\nExiting... (cannot write)\n");
+    EXPECT_EQ(record.Cause(), FailureCause::kTempFolderNotWritable) << error;
+  }
+  EXPECT_EQ(CauseText(FailureCause::kTempFolderNotWritable),
+            "The temporary folder \"" + GetTempDir() + "\" cannot be written to.");
+}
+
+TEST(ToolOutputRecordTest, LeavesOutNoiseAndTellsTheCurrentStepsLastMessage) {
+  ToolOutputRecord record;
+  record.Reset("clip.rm");
+  record.Add("  Duration: 00:00:10.00\nAt least one output file must be specified\n");
+  EXPECT_EQ(record.Lines(), (Lines{"  Duration: 00:00:10.00"}));
+  record.StepStarted();
+  EXPECT_EQ(record.LastMessage(), "");
+  record.Add("[mpeg4 @ 0x5] bad option\nPos: 1.0s 24f ( 4%)\r\nframe=  9 fps=1\n");
+  record.Add("Conversion failed!\nExiting... (ffmpeg ended with 1)\n");
+  EXPECT_EQ(record.LastMessage(), "[mpeg4 @ 0x5] bad option");
+  record.Add("Exiting... (cannot write the output)");
+  EXPECT_EQ(record.LastMessage(), "[mpeg4 @ 0x5] bad option");
+  record.StepStarted();
+  record.Add("Pos: 0.0s 0f ( 0%)\r\nExiting... (no video frame was encoded)\n");
+  EXPECT_EQ(record.LastMessage(), "Exiting... (no video frame was encoded)");
 }
 
 }  // namespace

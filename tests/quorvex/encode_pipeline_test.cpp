@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "avi_stream_starts.h"
 #include "encode_failure.h"
 #include "encode_settings.h"
 #include "ffmpeg_arguments.h"
@@ -113,17 +114,25 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
     const char* name;
     const char* output;
     const char* options;
+    // The AVI's stream starts, which the ffmpeg program leaves at 0; none for other containers.
+    std::vector<uint32_t> aviStarts;
   } lines[] = {
       {"MP4", "clip.mp4",
        "-noskip -oac lavc -ovc lavc -of lavf -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4 "
        "-lavcopts acodec=libfaac"},
       {"DivX", "clip-divx.avi",
        "-srate 32000 -stereo 0 -oac mp3lame -lameopts mode=2:cbr:br=128 -ovc lavc -ffourcc DX50 "
-       "-lavcopts vcodec=mpeg4 -ofps 24000/1001"},
-      {"Xvid", "clip-xvid.avi", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1"},
+       "-lavcopts vcodec=mpeg4 -ofps 24000/1001",
+       // The video starts after LAME's own delay (1105 samples, 35 ms at 32000 Hz): one frame.
+       {1, 0}},
+      {"Xvid", "clip-xvid.avi", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1",
+       {1, 0}},  // after LAME's 25 ms at 44100 Hz
       {"H.264", "clip-h264.avi",
        "-ovc x264 -oac mp3lame -lameopts abr:br=128 "
-       "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=768"},
+       "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=768",
+       // The sound starts after the B-frames' delay of two frames (80 ms) less LAME's own delay
+       // (1105 samples, 25 ms): two MP3 frames of 1152 samples at 44100 Hz.
+       {0, 2}},
       {"WMV", "clip.wmv",
        "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc -lavcopts "
        "acodec=wmav2"},
@@ -131,9 +140,9 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
        "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc -lavcopts "
        "vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf scale=360:240"},
       {"the two-step intermediate", "intermediate.mp4",
-       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4"},
+       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4", {1, 0}},
       {"LAME's variable bitrate in mono", "mono.avi",
-       "-oac mp3lame -lameopts mode=3 -ovc lavc -lavcopts vcodec=mpeg4"},
+       "-oac mp3lame -lameopts mode=3 -ovc lavc -lavcopts vcodec=mpeg4", {1, 0}},
   };
   for (const auto& line : lines) {
     SCOPED_TRACE(line.name);
@@ -144,6 +153,7 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
     EncodeSettings theirs = settings;
     theirs.output = out_.Path() + "ffmpeg-" + line.output;
     RunFfmpeg(FfmpegArguments(theirs));
+    if (!line.aviStarts.empty()) ASSERT_TRUE(WriteAviStreamStarts(theirs.output, line.aviStarts));
     const std::string ours = Contents(settings.output);
     EXPECT_FALSE(ours.empty());
     EXPECT_TRUE(ours == Contents(theirs.output)) << "the files differ";
@@ -221,6 +231,40 @@ TEST_F(EncodePipelineTest, ASourceWithoutVideoMakesAudioAloneUnlessVideoIsRequir
   }
 }
 
+// The video packets' bytes in the file.
+long long VideoBytes(const std::string& path) {
+  long long bytes = 0;
+  for (const Packet& packet : Packets(path)) {
+    if (packet.stream == 0) bytes += static_cast<long long>(packet.data.size());
+  }
+  return bytes;
+}
+
+// Xvid's first pass encodes at a fixed quantiser of 2 and leaves its statistics, a line a frame,
+// in the output's folder, where the second pass finds them and meets its bitrate with them.
+TEST_F(EncodePipelineTest, XvidsFirstPassLeavesTheStatisticsThatItsSecondPassSpendsItsBitsBy) {
+  const std::string first = out_.Path() + "first.avi";
+  const EncodeOutcome outcome =
+      Encode(Settings(clip_, first, "-oac lavc -ovc xvid -xvidencopts pass=1"));
+  std::istringstream statistics(Contents(out_.Path() + "divx2pass.log"));
+  int frameLines = 0;
+  for (std::string line; std::getline(statistics, line);) {
+    if (!line.empty() && line[0] != '#') ++frameLines;
+  }
+  EXPECT_EQ(frameLines, outcome.videoFrames);
+
+  constexpr int kSecondPassKbps = 100;
+  const std::string second = out_.Path() + "second.avi";
+  Encode(Settings(clip_, second,
+                  "-oac lavc -ovc xvid -xvidencopts pass=2:bitrate=" +
+                      std::to_string(kSecondPassKbps)));
+  const double secondKbps = static_cast<double>(VideoBytes(second)) * 8 / 1000 / outcome.seconds;
+  EXPECT_NEAR(secondKbps, kSecondPassKbps, kSecondPassKbps / 4.0);
+  // Quantiser 2 spends far more, whatever the bitrate.
+  EXPECT_GT(static_cast<double>(VideoBytes(first)) * 8 / 1000 / outcome.seconds,
+            1.5 * kSecondPassKbps);
+}
+
 TEST_F(EncodePipelineTest, AFailureSaysWhyInLibavsWords) {
   const std::string text = folder_->Write("notes.rm", "Some notes, not a video.\n");
   const std::string truncated = folder_->Path() + "truncated.rm";
@@ -245,6 +289,10 @@ TEST_F(EncodePipelineTest, AFailureSaysWhyInLibavsWords) {
       {"an encoder that does not exist", clip_, out_.Path() + "o.avi",
        "-oac lavc -ovc lavc -lavcopts vcodec=nosuch", "Unknown encoder 'nosuch'",
        "no such encoder: nosuch"},
+      {"a second pass without a first", clip_, out_.Path() + "o.avi",
+       "-oac lavc -ovc xvid -xvidencopts pass=2",
+       "Error reading log file '" + out_.Path() + "divx2pass.log' for pass-2 encoding",
+       "no first pass's statistics"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -47,7 +47,6 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "-lavcopts acodec=libfaac",
        "o.mp4",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -flags:v +global_header -fps_mode passthrough "
-       "-enc_time_base:v -1 "
        "-c:a aac -b:a "
        "224k "
        "-flags:a +global_header"},
@@ -55,21 +54,22 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "-srate 32000 -stereo 0 -oac mp3lame -lameopts mode=2:cbr:br=128 -ovc lavc -ffourcc DX50 "
        "-lavcopts vcodec=mpeg4 -ofps 24000/1001",
        "o-divx.avi",
-       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -vtag DX50 -r 24000/1001 -c:a libmp3lame "
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -vtag DX50 -r 24000/1001 "
+       "-vf fps=24000/1001 -c:a libmp3lame "
        "-compression_level:a "
        "5 -b:a 128k -joint_stereo:a 0 "
-       "-ar 32000 -f avi"},
+       "-ar 32000 -f avi -avoid_negative_ts disabled"},
       {"Xvid", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1", "o-xvid.avi",
        "-c:v " ZANDREL_XVID_ENCODER
-       " -b:v 687k -g:v 250 -threads:v 1 -vtag XVID -c:a libmp3lame -compression_level:a "
-       "5 -b:a 128k "
-       "-abr:a 1 -f avi"},
+       " -b:v 687k -g:v 250 -threads:v 1 -flags:v +qscale+pass1 -global_quality:v 236 -vtag XVID "
+       "-pass 1 -passlogfile divx2pass.log -c:a libmp3lame -compression_level:a 5 -b:a 128k "
+       "-abr:a 1 -f avi -avoid_negative_ts disabled"},
       {"H.264",
        "-ovc x264 -oac mp3lame -lameopts abr:br=128 "
        "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=768",
        "o-h264.avi",
        "-c:v libx264 -b:v 768k -x264-params:v subme=5:8x8dct=1:ref=2:bframes=3:b-pyramid=normal:"
-       "weightb=1 -c:a libmp3lame -compression_level:a 5 -b:a 128k -abr:a 1 -f avi"},
+       "weightb=1 -c:a libmp3lame -compression_level:a 5 -b:a 128k -abr:a 1 -f avi -avoid_negative_ts disabled"},
       {"WMV",
        "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc -lavcopts "
        "acodec=wmav2",
@@ -87,8 +87,8 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4", "/tmp/clip.mp4",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a "
        "128k "
-       "-abr:a 1 -f "
-       "avi"},
+       "-abr:a 1 -f avi "
+       "-avoid_negative_ts disabled"},
   };
   for (const TranslationCase& c : cases) {
     EXPECT_EQ(Translated("in.rm -o " + c.output + " " + c.options),
@@ -100,35 +100,35 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
 TEST(FfmpegArgumentsTest, DefaultsAndVariantsAreMencoders) {
   const TranslationCase cases[] = {
       {"lavc's own defaults", "-ovc lavc -oac lavc", "o.avi",
-       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi -avoid_negative_ts disabled"},
       {"lame without options is variable bitrate", "-ovc lavc -oac mp3lame", "o.avi",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -q:a 0 "
-       "-f "
-       "avi"},
+       "-f avi "
+       "-avoid_negative_ts disabled"},
       {"cbr before a preset keeps it constant",
        "-ovc lavc -oac mp3lame -lameopts cbr:preset=192:mode=3", "o.avi",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a "
        "192k "
-       "-ac 1 -f avi"},
+       "-ac 1 -f avi -avoid_negative_ts disabled"},
       {"the later lame mode wins", "-ovc lavc -oac mp3lame -lameopts cbr:br=64:abr:mode=1", "o.avi",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a libmp3lame -compression_level:a 5 -b:a 64k "
        "-abr:a 1 "
-       "-joint_stereo:a 1 -f avi"},
+       "-joint_stereo:a 1 -f avi -avoid_negative_ts disabled"},
       {"video bitrates above 16000 are bit/s",
        "-ovc lavc -oac lavc -lavcopts vbitrate=16000 -lavcopts vbitrate=16001:abitrate=96", "o.avi",
-       "-c:v mpeg4 -b:v 16001 -g:v 250 -threads:v 1 -c:a mp2 -b:a 96k -f avi"},
+       "-c:v mpeg4 -b:v 16001 -g:v 250 -threads:v 1 -c:a mp2 -b:a 96k -f avi -avoid_negative_ts disabled"},
       {"xvid's bitrate and a fourcc of choice",
        "-ovc xvid -xvidencopts bitrate=1200 -ffourcc DIVX -oac lavc", "o.avi",
        "-c:v " ZANDREL_XVID_ENCODER
-       " -b:v 1200k -g:v 250 -threads:v 1 -vtag DIVX -c:a mp2 -b:a 224k -f avi"},
+       " -b:v 1200k -g:v 250 -threads:v 1 -vtag DIVX -c:a mp2 -b:a 224k -f avi -avoid_negative_ts disabled"},
       {"x264 with no options keeps its own", "-ovc x264 -oac lavc", "o.avi",
-       "-c:v libx264 -c:a mp2 -b:a 224k -f avi"},
+       "-c:v libx264 -c:a mp2 -b:a 224k -f avi -avoid_negative_ts disabled"},
       {"vglobal 2 keeps the headers in the stream, 3 also puts them global",
        "-ovc lavc -oac lavc -lavcopts vglobal=2:aglobal=3", "o.avi",
-       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -flags:a +global_header -f "
-       "avi"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -flags:a +global_header -f avi "
+       "-avoid_negative_ts disabled"},
       {"-of avi", "-of avi -ovc lavc -oac lavc", "o.mp4",
-       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi -avoid_negative_ts disabled"},
       {"a lavf container by the name's extension, any case",
        "-forceidx -of lavf -ovc lavc -oac lavc", "O.FLV",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -flvflags "
@@ -140,7 +140,8 @@ TEST(FfmpegArgumentsTest, DefaultsAndVariantsAreMencoders) {
       {"the index is FLV's alone", "-forceidx -of lavf -ovc lavc -oac lavc", "o.flv.avi",
        "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k"},
       {"a ':' in a name is no protocol", "-ovc lavc -oac lavc", "/v/a:b.avi",
-       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi"},
+       "-c:v mpeg4 -b:v 800k -g:v 250 -threads:v 1 -c:a mp2 -b:a 224k -f avi "
+       "-avoid_negative_ts disabled"},
   };
   for (const TranslationCase& c : cases) {
     EXPECT_EQ(Translated("in.rm -o " + c.output + " " + c.options),
@@ -179,8 +180,8 @@ TEST(FfmpegArgumentsTest, RefusesWhatMencoderRefusesInItsWords) {
        "Option lavcopts: vcodec needs a value"},
       {"in.rm -o o.avi -ovc lavc -oac mp3lame -lameopts preset=standard",
        "Option lameopts: preset needs a whole number from 8 to 320"},
-      {"in.rm -o o.avi -ovc xvid -xvidencopts pass=2 -oac lavc",
-       "Option xvidencopts: pass needs a whole number from 1 to 1"},
+      {"in.rm -o o.avi -ovc xvid -xvidencopts pass=3 -oac lavc",
+       "Option xvidencopts: pass needs a whole number from 1 to 2"},
       {"in.rm -o o.avi -ovc x264 -x264encopts crf=20 -oac lavc",
        "Option x264encopts: Unknown suboption crf"},
       {"in.rm -o o.avi -ovc lavc -oac lavc -srate fast",

@@ -45,10 +45,10 @@ TEST(FrameRateSyncTest, FitsFramesToTheRateAsTheFfmpegProgramDoes) {
     std::vector<Frame> frames;
     std::string encoded;
   } cases[] = {
-      {"passthrough keeps every frame at its own time",
+      {"passthrough keeps every frame at its own time, one that would not move on at the next",
        VideoSync::kPassthrough,
-       {{0}, {1}, {5}, {5}},
-       "0@0 1@1 2@5 3@5"},
+       {{0}, {1}, {5}, {4.8}, {7}},
+       "0@0 1@1 2@5 3@6 4@7"},
       {"a variable rate leaves gaps", VideoSync::kVariable, {{0}, {1}, {5}}, "0@0 1@1 2@5"},
       {"a variable rate drops a frame far behind its place",
        VideoSync::kVariable,

@@ -14,11 +14,10 @@ namespace {
 using test::FloodText;
 using test::ToolSandbox;
 
-TEST(ChildRunnerUtf8Test, CharactersSurviveChunkBoundariesAndBadBytesAreReplaced) {
-  const std::string bad = "\xEF\xBF\xBD";
+TEST(ChildRunnerUtf8Test, CharactersSurviveChunkBoundariesAndOtherBytesReadAsWindows1252) {
   const std::pair<const char*, std::string> cases[] = {
       {"flood 4095\nprint \\xC3\\xA9\n", FloodText(4095) + "\xC3\xA9"},
-      {"print a\\xFF\\xC0b\n", "a" + bad + bad + "b"},
+      {"print a\\xA9\\xC0b\n", "a\xC2\xA9\xC3\x80" "b"},
   };
   ToolSandbox sandbox;
   ChildRunner runner;

@@ -17,8 +17,7 @@ struct DecodeCase {
   std::vector<std::pair<std::string, std::string>> steps;
 };
 
-TEST(ConsoleTextDecoderTest, DecodesUtf8AcrossCalls) {
-  const std::string bad = kBad;
+TEST(ConsoleTextDecoderTest, DecodesUtf8AcrossCallsAndOtherBytesAsWindows1252) {
   const DecodeCase cases[] = {
       {"ASCII and control characters", {{"a\tb\r\n\x01 z", "a\tb\r\n\x01 z"}}},
       {"valid sequences of every length",
@@ -28,14 +27,19 @@ TEST(ConsoleTextDecoderTest, DecodesUtf8AcrossCalls) {
       {"two-byte sequence split", {{"ab\xC3", "ab"}, {"\xA9", "\xC3\xA9"}}},
       {"four-byte sequence split over three calls",
        {{"\xF0\x9F", ""}, {"\x98", ""}, {"\x80!", "\xF0\x9F\x98\x80!"}}},
-      {"carried prefix broken by the next call", {{"\xE2\x82", ""}, {"A", bad + "A"}}},
-      {"stray continuation bytes", {{"a\x80\xBF!", "a" + bad + bad + "!"}}},
-      {"C0 and C1 leads (overlong two-byte)", {{"\xC0\xAF\xC1\xBF", bad + bad + bad + bad}}},
-      {"overlong three-byte form", {{"\xE0\x80\xAF", bad + bad + bad}}},
-      {"surrogate", {{"\xED\xA0\x80", bad + bad + bad}}},
-      {"above U+10FFFF", {{"\xF4\x90\x80\x80", bad + bad + bad + bad}}},
-      {"bytes F5 to FF", {{"\xF5\xF8\xFF", bad + bad + bad}}},
-      {"truncated sequences inside the text", {{"\xE2\x82-\xF0\x9F\x98!", bad + "-" + bad + "!"}}},
+      {"a Latin-1 copyright sign", {{"(\xA9 2008)", "(\xC2\xA9 2008)"}}},
+      {"Latin-1 letters", {{"Caf\xE9 M\xFCller", "Caf\xC3\xA9 M\xC3\xBCller"}}},
+      {"Windows-1252 quotes and euro", {{"\x93\x80\x94", "\xE2\x80\x9C\xE2\x82\xAC\xE2\x80\x9D"}}},
+      {"carried prefix broken by the next call",
+       {{"\xE2\x82", ""},
+        {"A",
+         "\xC3\xA2\xE2\x80\x9A"
+         "A"}}},
+      {"stray continuation bytes", {{"a\x80\xBF!", "a\xE2\x82\xAC\xC2\xBF!"}}},
+      {"C0 and C1 leads (overlong two-byte)", {{"\xC0\xAF", "\xC3\x80\xC2\xAF"}}},
+      {"surrogate", {{"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}}},
+      {"bytes F5 to FF", {{"\xF5\xFF", "\xC3\xB5\xC3\xBF"}}},
+      {"truncated sequences inside the text", {{"\xE2\x82-", "\xC3\xA2\xE2\x80\x9A-"}}},
   };
   for (const DecodeCase& test_case : cases) {
     SCOPED_TRACE(test_case.name);

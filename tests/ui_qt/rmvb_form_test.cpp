@@ -60,7 +60,7 @@ class RMVBFormTest : public QObject, public FormFixture {
   void convertChecksShowTheirMessagesInOrder();
   void aLongNameWrapsInItsBox();
   void runningJobShowsBusyLooksThenTheVerdict();
-  void aLongProgressCaptionLosesTheMiddleOfItsPath();
+  void aLongProgressCaptionLosesItsFolderFirst();
   void failedJobShowsTheFailureVerdict();
   void errorEscapingAHandlerIsReportedAndTheWindowGoesOn();
   void sourceChooserFillsAnEmptyOutputFolderOnly();
@@ -404,7 +404,7 @@ void RMVBFormTest::aLongNameWrapsInItsBox() {
            qPrintable(QString::number(watcher->boxes[0].size.width())));
 }
 
-void RMVBFormTest::aLongProgressCaptionLosesTheMiddleOfItsPath() {
+void RMVBFormTest::aLongProgressCaptionLosesItsFolderFirst() {
   const std::string folder = out->Path() + std::string(120, 'd') + "/";
   std::filesystem::create_directory(folder);
   sandbox->SetScript(kKestrune, kProbeScript);
@@ -435,6 +435,16 @@ void RMVBFormTest::aLongProgressCaptionLosesTheMiddleOfItsPath() {
       ElidedCaption(QStringLiteral("Progress: File 1 of 2, output \"/x/y.mpg") + end,
                     box->fontMetrics(), box->fontMetrics().horizontalAdvance(end) + 40);
   QVERIFY2(tight.endsWith(end) && tight.startsWith(QStringLiteral("Pr")), qPrintable(tight));
+
+  // The file's name stays whole while the folder can give way.
+  const QString named = QStringLiteral("holiday.mov\" ... 42%, 0:10 left");
+  const QString start = QStringLiteral("Progress: File 1 of 2, output \"");
+  const QString fitted = ElidedCaption(
+      start + QStringLiteral("/tmp/a rather long folder/of the holidays/") + named,
+      box->fontMetrics(),
+      box->fontMetrics().horizontalAdvance(start + QChar(0x2026) + QLatin1Char('/') + named));
+  QVERIFY2(fitted.startsWith(start) && fitted.endsWith(named) && fitted.contains(QChar(0x2026)),
+           qPrintable(fitted));
 }
 
 }  // namespace zandrel::test

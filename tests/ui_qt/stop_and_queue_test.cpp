@@ -3,16 +3,28 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <filesystem>
 
 #include "form_fixture.h"
+#include "queue_texts.h"
 #include "tahoma_font.h"
+#include "window_settings.h"
 
 namespace zandrel::test {
+namespace {
+
+// The running tool dies: its job ends by itself.
+void KillTools() {
+  for (const pid_t tool : ChildProcesses()) kill(tool, SIGKILL);
+}
+
+}  // namespace
 
 // Stop, several files, the reasons' details, Open Folder, remembered choices, files named on
 // the command line.
@@ -31,6 +43,13 @@ class StopAndQueueTest : public QObject, public FormFixture {
   void aDroppedFolderGivesItsRealMediaFiles();
   void choicesAreRememberedAcrossRuns();
   void filesNamedOnTheCommandLineFillTheSourceBox();
+  void questionsGoAwayAsNoWhenTheirFileEndsFirst();
+  void verdictBoxesCloseAsOkWithEscapeAndTheTitleBar();
+  void theDetailsOpenTallAtTheirEndAndReadableWithoutNoise();
+  void aFileStoppedAloneIsListedAsStoppedWithoutAnErrorIcon();
+  void choicesAreKeptAsTheyChange();
+  void theOpenDialogsNameFieldStartsEmpty();
+  void withNoFileManagerOrBrowserABoxGivesThePath();
 
  private:
   void Convert(const QString& sources, int format = 0) {
@@ -170,7 +189,8 @@ void StopAndQueueTest::stopWithSeveralFilesAsksWhetherThisFileOrAll() {
            QStringLiteral("0 of 3 files converted.\n\n\"%1\": Stopped.\n\"%2\": "
                           "Stopped.\n\"%3\": Not started.")
                .arg(a, b, c));
-  QCOMPARE(watcher->boxes[2].title, QStringLiteral("ERROR"));
+  // Stopped by the user: no error.
+  QCOMPARE(watcher->boxes[2].title, QStringLiteral("INFORMATION"));
   QVERIFY(!watcher->boxes[2].buttons.contains(QStringLiteral("Open Folder")));
   QVERIFY(Idle());
   QCOMPARE(Control<QGroupBox>("ProgressGroupBox")->title(), QStringLiteral("Progress: stopped"));
@@ -240,6 +260,147 @@ void StopAndQueueTest::filesNamedOnTheCommandLineFillTheSourceBox() {
   QVERIFY(!form->TakeSources({Q(media->Path() + "gone.rm")}));
   QVERIFY(!form->TakeSources({}));
   QCOMPARE(Edit("SourceEdit")->text(), QStringLiteral("\"%1\" \"%2\"").arg(Q(source), second));
+}
+
+void StopAndQueueTest::questionsGoAwayAsNoWhenTheirFileEndsFirst() {
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "hang\n");
+  watcher->leftOpen = KillTools;
+
+  // The Stop question, left open while the job ends: the verdict, and no question after it.
+  Convert(Q(source));
+  QTRY_COMPARE(sandbox->CallCount(kQuorvex), 1);
+  watcher->answers = {kLeaveOpen};
+  Click("CloseButton");
+  QCOMPARE(watcher->boxes.size(), std::size_t{2});
+  QCOMPARE(watcher->boxes[0].text, QStringLiteral("Stop converting \"%1\"?").arg(Q(source)));
+  QCOMPARE(watcher->boxes[1].title, QStringLiteral("ERROR"));
+  QTRY_VERIFY(Idle());
+
+  // The close question: the window stays.
+  Convert(Q(source));
+  QTRY_COMPARE(sandbox->CallCount(kQuorvex), 2);
+  watcher->answers = {kLeaveOpen};
+  QVERIFY(!form->close());
+  QCOMPARE(watcher->boxes.size(), std::size_t{4});
+  QCOMPARE(watcher->boxes[2].text, Q(kStopAndQuitQuestion));
+  QCOMPARE(watcher->boxes[3].title, QStringLiteral("ERROR"));
+  QVERIFY(form->isVisible());
+  QTRY_VERIFY(Idle());
+
+  // With several files, a question about the first goes when the second starts.
+  const QString a = Q(media->Write("a.rm", "x"));
+  const QString b = Q(media->Write("b.rm", "x"));
+  Convert(QStringLiteral("\"%1\" \"%2\"").arg(a, b));
+  QTRY_COMPARE(sandbox->CallCount(kQuorvex), 3);
+  watcher->answers = {kLeaveOpen};
+  Click("CloseButton");
+  QCOMPARE(watcher->boxes.size(), std::size_t{5});
+  QVERIFY(watcher->boxes[4].text.startsWith(QStringLiteral("Stop converting \"%1\"?").arg(a)));
+  QTRY_COMPARE(sandbox->CallCount(kQuorvex), 4);
+  QVERIFY(form->FullProgressCaption().startsWith(QStringLiteral("Progress: File 2 of 2, ")));
+  QVERIFY(!Idle());
+}
+
+void StopAndQueueTest::verdictBoxesCloseAsOkWithEscapeAndTheTitleBar() {
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "write after:-o 10\n", 1);
+  sandbox->SetScript(kQuorvex, "exit 1\n", 2);
+  UrlRecorder folders;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &folders, "open");
+  watcher->answers = {kPressEscape, kCloseBox};
+  Convert(Q(source));
+  QTRY_VERIFY(Idle());
+  Convert(Q(source));
+  QTRY_VERIFY(Idle());
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  // Each box seen once: it closed at the first try.
+  QCOMPARE(watcher->boxes.size(), std::size_t{2});
+  QCOMPARE(watcher->boxes[0].title, QStringLiteral("INFORMATION"));
+  QCOMPARE(watcher->boxes[1].title, QStringLiteral("ERROR"));
+  QVERIFY(folders.opened.isEmpty());
+}
+
+void StopAndQueueTest::theDetailsOpenTallAtTheirEndAndReadableWithoutNoise() {
+  sandbox->SetScript(kKestrune,
+                     QStringLiteral("%1print At least one output file must be "
+                                    "specified\\n\nprint   title : Caf\\xE9 \\xA9 2008\\n\n")
+                         .arg(QString::fromLatin1(kProbeScript))
+                         .toStdString());
+  std::string encoder;
+  for (int line = 1; line <= 20; ++line) encoder += "print line " + std::to_string(line) + "\\n\n";
+  sandbox->SetScript(kQuorvex, encoder + "exit 1\n");
+  watcher->answers = {kReadDetails};
+  Convert(Q(source));
+  QTRY_VERIFY(Idle());
+  QCOMPARE(watcher->boxes.size(), std::size_t{1});
+  const SeenBox& verdict = watcher->boxes[0];
+  QVERIFY2(verdict.details.contains(QStringLiteral("title : Caf\u00E9 \u00A9 2008")),
+           qPrintable(verdict.details));
+  QVERIFY(!verdict.details.contains(QStringLiteral("At least one output file")));
+  QVERIFY(verdict.details.endsWith(QStringLiteral("line 20")));
+  QVERIFY2(verdict.detailsLinesShown >= 12, qPrintable(QString::number(verdict.detailsLinesShown)));
+  QVERIFY(verdict.detailsAtTheirEnd);
+}
+
+void StopAndQueueTest::aFileStoppedAloneIsListedAsStoppedWithoutAnErrorIcon() {
+  const QString a = Q(media->Write("a.rm", "x"));
+  const QString b = Q(media->Write("b.rm", "x"));
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "hang\n", 1);
+  sandbox->SetScript(kQuorvex, "write after:-o 10\n", 2);
+  Convert(QStringLiteral("\"%1\" \"%2\"").arg(a, b));
+  QTRY_COMPARE(sandbox->CallCount(kQuorvex), 1);
+  watcher->answers = {QStringLiteral("This File")};
+  Click("CloseButton");
+  QTRY_COMPARE_WITH_TIMEOUT(watcher->boxes.size(), std::size_t{2}, 10000);
+  QCOMPARE(watcher->boxes[1].text,
+           QStringLiteral("1 of 2 files converted.\n\n\"%1\": Stopped.").arg(a));
+  QCOMPARE(watcher->boxes[1].title, QStringLiteral("INFORMATION"));
+  QCOMPARE(watcher->boxes[1].icon, QMessageBox::Information);
+  QTRY_VERIFY(Idle());
+}
+
+void StopAndQueueTest::choicesAreKeptAsTheyChange() {
+  QTest::mouseClick(Control<QRadioButton>("FormatItem9"), Qt::LeftButton);
+  Edit("OutputEdit")->setText(Q(out->Path()));
+  Reopen();
+  QCOMPARE(form->SelectedFormatIndex(), 9);
+  QCOMPARE(Edit("OutputEdit")->text(), Q(out->Path()));
+}
+
+void StopAndQueueTest::theOpenDialogsNameFieldStartsEmpty() {
+  watcher->answerFileDialog = [&](QFileDialog& dialog) { Choose(dialog, Q(source)); };
+  Click("OpenButton");
+  QCOMPARE(Edit("SourceEdit")->text(), Q(source));
+  QString nameField = QStringLiteral("(not opened)");
+  watcher->answerFileDialog = [&](QFileDialog& dialog) {
+    nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    dialog.reject();
+  };
+  Click("OpenButton");
+  QCOMPARE(nameField, QString());
+}
+
+void StopAndQueueTest::withNoFileManagerOrBrowserABoxGivesThePath() {
+  // Nothing on the search path opens files or addresses; no session bus either.
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(temp->Path()));
+  sandbox->SetScript(kKestrune, kProbeScript);
+  sandbox->SetScript(kQuorvex, "write after:-o 10\n");
+  watcher->answers = {QStringLiteral("Open Folder")};
+  Convert(Q(source));
+  QTRY_VERIFY(Idle());
+  QTest::mouseClick(Control<QLabel>("WebLabel"), Qt::LeftButton);
+  qputenv("PATH", path);
+  QCOMPARE(watcher->boxes.size(), std::size_t{3});
+  QString folder = Q(out->Path());
+  folder.chop(1);
+  QCOMPARE(watcher->boxes[1].text,
+           QStringLiteral("No file manager could be started. The file is in:\n%1").arg(folder));
+  QCOMPARE(watcher->boxes[2].text,
+           QStringLiteral("No web browser could be started. The address is:\n%1")
+               .arg(QStringLiteral(ZANDREL_WEB_ADDRESS)));
 }
 
 }  // namespace zandrel::test

@@ -226,6 +226,13 @@ class RunningProgram {
       return Text(IDC_CLOSE_BUTTON) == L"&Stop" && sandbox.CallCount("kestrune.dll") > 0;
     });
   }
+  // Starts the program and converts the source into the folder, as Convert() does.
+  bool StartConverting(const std::string& source, const std::string& folder) {
+    if (!Start()) return false;
+    SetText(IDC_SOURCE_EDIT, source);
+    SetText(IDC_OUTPUT_EDIT, folder);
+    return Convert();
+  }
   bool Idle() const {
     return IsWindowEnabled(Control(IDC_ENCODE_BUTTON)) && Text(IDC_CLOSE_BUTTON) == L"&Exit";
   }
@@ -362,7 +369,8 @@ TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
   EXPECT_EQ(WindowText(GetDlgItem(verdict, IDC_OPEN_FOLDER_BUTTON)), L"Open &Folder");
   EXPECT_EQ(WindowText(GetDlgItem(verdict, IDOK)), L"OK");
   EXPECT_EQ(GetDlgItem(verdict, IDC_DETAILS_BUTTON), nullptr) << "a success has no details";
-  RunningProgram::Press(verdict, IDOK);
+  // The title bar's close takes note of it as OK does.
+  PostMessageW(verdict, WM_CLOSE, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
 
   EXPECT_EQ(Send(window, WM_QUERYENDSESSION), TRUE);
@@ -381,10 +389,7 @@ TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
   program.sandbox.SetScript("quorvex.dll", kHangingEncoderScript);
   TempFolder media;
   const std::string source = media.Write("clip.rmvb", "not really a video");
-  ASSERT_TRUE(program.Start());
-  program.SetText(IDC_SOURCE_EDIT, source);
-  program.SetText(IDC_OUTPUT_EDIT, media.Path());
-  ASSERT_TRUE(program.Convert());
+  ASSERT_TRUE(program.StartConverting(source, media.Path()));
   ASSERT_TRUE(
       WaitUntil([&] { return program.sandbox.SpawnedChild("quorvex.dll", 1).has_value(); }));
   const pid_t toolChild = *program.sandbox.SpawnedChild("quorvex.dll", 1);
@@ -412,6 +417,28 @@ TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
   Send(program.window, WM_NULL);
   EXPECT_EQ(program.FindDialog(L"ERROR"), nullptr);
   EXPECT_EQ(program.FindDialog(L"INFORMATION"), nullptr);
+  EXPECT_FALSE(program.Ended());
+}
+
+TEST_F(WindowSmokeTest, AQuestionGoesAwayWhenItsJobEndsFirst) {
+  RunningProgram program;
+  program.sandbox.SetScript("quorvex.dll", "await go\nwrite after:-o 100\n");
+  TempFolder media;
+  const std::string source = media.Write("clip.rmvb", "not really a video");
+  ASSERT_TRUE(program.StartConverting(source, media.Path()));
+  program.Click(IDC_CLOSE_BUTTON);
+  const HWND question = program.WaitForDialog(kQuestionTitle);
+  ASSERT_NE(question, nullptr);
+
+  // The tool ends while the question waits: the verdict, and the question gone for good.
+  program.sandbox.Open("go");
+  const HWND verdict = program.WaitForDialog(L"INFORMATION");
+  ASSERT_NE(verdict, nullptr);
+  EXPECT_FALSE(IsWindowVisible(question));
+  RunningProgram::Press(verdict, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  Send(program.window, WM_NULL);
+  EXPECT_EQ(program.FindDialog(kQuestionTitle), nullptr);
   EXPECT_FALSE(program.Ended());
 }
 
@@ -510,7 +537,8 @@ TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
   EXPECT_NE(lines.find(L"Duration: 00:00:10.00"), std::wstring::npos) << lines;
   EXPECT_NE(lines.find(L"Error writing trailer: No space left on device"), std::wstring::npos)
       << lines;
-  RunningProgram::Press(verdict, IDOK);
+  // Escape takes note of it as OK does.
+  RunningProgram::Press(verdict, IDCANCEL);
   ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
 }
 
@@ -586,7 +614,8 @@ TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
   EXPECT_FALSE(program.Idle());
   ASSERT_TRUE(WaitUntil([&] { return program.sandbox.CallCount("quorvex.dll") == 4; }));
   answerStop(IDC_STOP_ALL_BUTTON);
-  summary = program.WaitForDialog(L"ERROR");
+  // Stopped by the user: no error.
+  summary = program.WaitForDialog(L"INFORMATION");
   ASSERT_NE(summary, nullptr);
   const std::wstring text = WithoutLineBreaks(ControlText(GetDlgItem(summary, IDC_MESSAGE_TEXT)));
   EXPECT_EQ(text, L"0 of 3 files converted.\"" + WideFromUtf8(first) + L"\": Stopped.\"" +
@@ -632,6 +661,19 @@ TEST_F(WindowSmokeTest, OpenTakesSeveralFilesAndShowsBothKindsOfRealMediaFirst) 
   EXPECT_EQ(program.Text(IDC_SOURCE_EDIT),
             L"\"" + WideFromUtf8(first) + L"\" \"" + WideFromUtf8(second) + L"\"");
   EXPECT_EQ(program.Text(IDC_OUTPUT_EDIT), WideFromUtf8(media.Path()));
+
+  // After one file chosen, the next Open starts with an empty name field.
+  for (const bool choose : {true, false}) {
+    program.Click(IDC_OPEN_BUTTON);
+    const HWND again = program.WaitForDialog(L"Open");
+    ASSERT_NE(again, nullptr);
+    const HWND name = GetDlgItem(again, 0x47c);
+    EXPECT_EQ(ControlText(name), L"");
+    if (choose) Send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"first.rmvb"));
+    RunningProgram::Press(again, choose ? IDOK : IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(again); }));
+  }
+  EXPECT_EQ(program.Text(IDC_SOURCE_EDIT), WideFromUtf8(first));
 }
 
 TEST_F(WindowSmokeTest, KeepsItsChoicesAcrossRunsAndTakesFilesFromItsCommandLine) {
@@ -642,6 +684,8 @@ TEST_F(WindowSmokeTest, KeepsItsChoicesAcrossRunsAndTakesFilesFromItsCommandLine
     ASSERT_TRUE(program.Start());
     program.SetText(IDC_OUTPUT_EDIT, media.Path());
     Send(program.Control(IDC_FORMAT_FIRST + 9), BM_CLICK);
+    // The format is kept as soon as it is picked, the folder when the window closes.
+    EXPECT_EQ(choices_.Value(L"Format"), L"9");
     PostMessageW(program.window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }));
   }

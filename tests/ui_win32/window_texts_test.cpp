@@ -64,7 +64,7 @@ TEST(BreakLongRuns, KeepsEveryLineOfARealPathWithinTheLength) {
 // One pixel per character.
 int LengthAsWidth(std::wstring_view text) { return static_cast<int>(text.size()); }
 
-TEST(FitCaption, ElidesTheMiddleOfThePathSoThatBothEndsStayReadable) {
+TEST(FitCaption, ElidesTheFolderFirstThenTheMiddleOfThePath) {
   const std::wstring caption =
       L"Progress: output \"C:\\videos\\party at grandma's.mp4\" ... (step 1)";
   const struct {
@@ -73,8 +73,10 @@ TEST(FitCaption, ElidesTheMiddleOfThePathSoThatBothEndsStayReadable) {
   } cases[] = {
       {static_cast<int>(caption.size()), caption.c_str()},
       {500, caption.c_str()},
-      // A third of what is kept from the path's start, the rest from its end.
-      {60, L"Progress: output \"C:\\video... at grandma's.mp4\" ... (step 1)"},
+      // The folder part goes first, the file's name stays whole.
+      {60, L"Progress: output \"C...s\\party at grandma's.mp4\" ... (step 1)"},
+      {57, L"Progress: output \"...party at grandma's.mp4\" ... (step 1)"},
+      // Then a third of what is kept from the path's start, the rest from its end.
       {44, L"Progress: output \"C:\\...'s.mp4\" ... (step 1)"},
       // No room for more than the rest of the caption: the path goes, then the whole middle.
       {35, L"Progress: output \"...\" ... (step 1)"},

@@ -49,6 +49,8 @@ std::string FileName(const std::string& path) { return path == "-" ? path : tool
 
 // What the options given since the last input or output ask of the next file.
 struct PendingFile {
+  std::string rate;                       // "-r"
+  std::size_t filters = std::string::npos;  // where the value of "-vf" is
   bool videoCodec = false;
   bool mapped = false;
   bool noVideo = false;
@@ -72,6 +74,14 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threa
       fileBegins = false;
     }
     if (!IsOption(argument)) {
+      if (!pending.rate.empty()) {
+        const std::string nearest = "fps=" + pending.rate;
+        if (pending.filters == std::string::npos) {
+          modern.insert(modern.end(), {"-vf", nearest});
+        } else {
+          modern[pending.filters] = nearest + "," + modern[pending.filters];
+        }
+      }
       if (pending.videoCodec && !pending.mapped && !pending.noVideo) {
         modern.insert(modern.end(), {"-map", "0:v:0"});
         if (!pending.noAudio) modern.insert(modern.end(), {"-map", "0:a:0?"});
@@ -100,6 +110,8 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threa
     } else if (argument == "-b" || argument == "-ab") {
       modern.insert(modern.end(), {argument == "-b" ? "-b:v" : "-b:a", ModernBitrate(value)});
     } else {
+      if (argument == "-r") pending.rate = value;
+      if (argument == "-vf") pending.filters = modern.size() + 1;
       modern.insert(modern.end(), {argument, value});
     }
     if (NamesVideoCodec(argument)) pending.videoCodec = true;

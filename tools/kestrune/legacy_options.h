@@ -19,6 +19,9 @@ struct ModernLine {
 // - "-acodec libfaac" becomes the native "aac" encoder;
 // - a bare "-b N" or "-ab N" below 1000 means kbit/s as it used to, and both get their stream
 //   specifiers;
+// - an output rate ("-r N") also takes each output frame from the input frame nearest its time
+//   (an "fps=N" filter before the output's own "-vf" filters): ffmpeg's own rate conversion
+//   lets pictures fall up to two frames behind their sound when it lowers the rate;
 // - input and output paths become "file:" names ("-", the standard streams, stays);
 // - an output whose options name a video codec gets the input's video stream, and its first
 //   audio stream when there is one, mapped explicitly: old FFmpeg refused to write such an

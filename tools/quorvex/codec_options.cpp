@@ -126,8 +126,7 @@ XvidOptions ParseXvidOptions(const std::vector<Suboption>& items) {
   XvidOptions options;
   for (const Suboption& item : items) {
     if (item.name == "pass") {
-      // The first pass is encoded as a single pass: no second one follows.
-      reader.Whole(item, 1, 1);
+      options.pass = reader.Whole(item, 1, 2);
     } else if (item.name == "bitrate") {
       options.bitrate = MencoderVideoBitrate(reader.Whole(item, 1));
     } else {

@@ -44,6 +44,7 @@ struct LameOptions {
 // -xvidencopts: a single pass at a bitrate.
 struct XvidOptions {
   std::string bitrate = "687k";  // in ffmpeg's notation
+  int pass = 0;                  // of a two-pass encode; 0: a single pass
 };
 
 // -x264encopts.

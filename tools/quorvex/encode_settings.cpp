@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <initializer_list>
 
 #include "codec_options.h"
@@ -22,6 +23,10 @@ constexpr const char* kSingleThread = "1";
 constexpr const char* kMencoderLameAlgorithmQuality = "5";
 // The highest sample rate that any of the encoders takes.
 constexpr int kHighestSampleRate = 384000;
+// MEncoder's two-pass statistics file.
+constexpr const char* kPassLogName = "divx2pass.log";
+// The first pass's fixed quantiser, 2, as libavcodec's quality (FF_QP2LAMBDA a step).
+constexpr const char* kFirstPassQuality = "236";
 
 void Add(LibavOptions& options, std::initializer_list<LibavOption> more) {
   options.insert(options.end(), more);
@@ -58,6 +63,30 @@ VideoSettings LavcVideo(const LavcVideoOptions& lavc) {
   return video;
 }
 
+// The file of that name in the path's folder (the current folder for a bare name).
+std::string BesideFile(const std::string& path, const char* name) {
+  const std::filesystem::path beside =
+      std::filesystem::path(std::u8string(path.begin(), path.end())).replace_filename(name);
+  const std::u8string text = beside.u8string();
+  return {text.begin(), text.end()};
+}
+
+// Xvid's passes as MEncoder makes them: the first at a fixed quantiser of 2, the second at the
+// bitrate, both with the statistics file in the output's folder.
+VideoSettings Xvid(const XvidOptions& xvid, const std::string& output) {
+  VideoSettings video;
+  video.encoder = ZANDREL_XVID_ENCODER;
+  Add(video.options, {{"b", xvid.bitrate}, {"g", kMencoderKeyInterval}, {"threads", kSingleThread}});
+  if (xvid.pass == 1) {
+    Add(video.options, {{"flags", "+qscale+pass1"}, {"global_quality", kFirstPassQuality}});
+  } else if (xvid.pass == 2) {
+    Add(video.options, {{"flags", "+pass2"}});
+  }
+  video.pass = xvid.pass;
+  if (xvid.pass) video.passLog = BesideFile(output, kPassLogName);
+  return video;
+}
+
 VideoSettings Video(const MencoderLine& line) {
   if (!line.videoEncoder) {
     throw OptionError("No video encoder (-ovc) selected. Select one (see -ovc help).");
@@ -68,10 +97,7 @@ VideoSettings Video(const MencoderLine& line) {
   if (encoder == "lavc") {
     video = LavcVideo(ParseLavcOptions(line.lavcOptions).video);
   } else if (encoder == "xvid") {
-    video.encoder = ZANDREL_XVID_ENCODER;
-    Add(video.options, {{"b", ParseXvidOptions(line.xvidOptions).bitrate},
-                        {"g", kMencoderKeyInterval},
-                        {"threads", kSingleThread}});
+    video = Xvid(ParseXvidOptions(line.xvidOptions), line.output);
     defaultFourcc = "XVID";  // what MEncoder's Xvid encoder writes into an AVI
   } else if (encoder == "x264") {
     const X264Options x264 = ParseX264Options(line.x264Options);
@@ -92,6 +118,12 @@ VideoSettings Video(const MencoderLine& line) {
       throw OptionError("Couldn't find video filter '" + filters + "'.");
     }
     video.filters = filters;
+  }
+  if (line.outputFps) {
+    // Each output frame is the source frame nearest its time, as MEncoder picks them: the
+    // encoder's own rate conversion lets pictures fall up to one and a half frames behind
+    // their sound before it drops one.
+    video.filters = "fps=" + *line.outputFps + (video.filters ? "," + *video.filters : "");
   }
   video.keepTimestamps = line.noSkip;
   return video;
@@ -186,6 +218,13 @@ ContainerSettings Container(const MencoderLine& line) {
   const bool flv = container.format == "flv" ||
                    (container.format.empty() && LowerCaseExtension(line.output) == "flv");
   if (line.forceIndex && flv) Add(container.options, {{"flvflags", "add_keyframe_index"}});
+  if (container.format == "avi") {
+    // An AVI keeps no times, only each stream's frames in turn and where each stream starts.
+    // Shifting every packet by the sound encoder's lead (LAME's 25 ms) would move the video by
+    // part of a frame, which the muxer fills with an empty frame after the first; the streams'
+    // starts in the header say it instead (OutputFile).
+    Add(container.options, {{"avoid_negative_ts", "disabled"}});
+  }
   return container;
 }
 

@@ -28,7 +28,8 @@ void AddVideo(Arguments& arguments, const VideoSettings& video) {
   if (video.codecTag) Add(arguments, {"-vtag", *video.codecTag});
   if (video.frameRate) Add(arguments, {"-r", *video.frameRate});
   if (video.filters) Add(arguments, {"-vf", *video.filters});
-  if (video.keepTimestamps) Add(arguments, {"-fps_mode", "passthrough", "-enc_time_base:v", "-1"});
+  if (video.keepTimestamps) Add(arguments, {"-fps_mode", "passthrough"});
+  if (video.pass) Add(arguments, {"-pass", std::to_string(video.pass), "-passlogfile", video.passLog});
 }
 
 void AddAudio(Arguments& arguments, const AudioSettings& audio) {

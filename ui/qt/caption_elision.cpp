@@ -1,6 +1,7 @@
 #include "caption_elision.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace zandrel {
 
@@ -11,6 +12,17 @@ QString ElidedCaption(const QString& caption, const QFontMetrics& metrics, int w
   if (open < 0 || close <= open) return metrics.elidedText(caption, Qt::ElideMiddle, width);
   const QString before = caption.left(open + 1);
   const QString after = caption.mid(close);
+  // The folder part gives way first: the file's own name stays whole while it can.
+  const qsizetype nameStart = std::max(caption.lastIndexOf(QLatin1Char('/'), close),
+                                       caption.lastIndexOf(QLatin1Char('\\'), close)) +
+                              1;
+  if (nameStart > open + 1) {
+    const QString named = caption.mid(nameStart);
+    const QString elidedFolder =
+        metrics.elidedText(caption.mid(open + 1, nameStart - open - 1), Qt::ElideMiddle,
+                           width - metrics.horizontalAdvance(before + named));
+    if (!elidedFolder.isEmpty()) return before + elidedFolder + named;
+  }
   const QString path = caption.mid(open + 1, close - open - 1);
   const QString elidedPath =
       metrics.elidedText(path, Qt::ElideMiddle, width - metrics.horizontalAdvance(before + after));

@@ -26,9 +26,9 @@ bool AskFileManagerToShow(const QString& file) {
 
 }  // namespace
 
-void ShowInFileManager(const QString& file) {
-  if (AskFileManagerToShow(file)) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+bool ShowInFileManager(const QString& file) {
+  if (AskFileManagerToShow(file)) return true;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }
 
 }  // namespace zandrel

@@ -19,10 +19,12 @@
 
 #include "busy_cursor.h"
 #include "caption_elision.h"
+#include "details_pane.h"
 #include "file_manager.h"
 #include "file_system.h"
 #include "format_table.h"
 #include "message_text.h"
+#include "path_box.h"
 #include "queue_texts.h"
 #include "remembered_choices.h"
 #include "source_choice.h"
@@ -71,6 +73,16 @@ QString ToolOutputDetails(const std::vector<std::string>& lines) {
   return text.join(QLatin1Char('\n'));
 }
 
+// The Open dialog, made anew for each choice so that its name field starts empty.
+void SetUpOpenDialog(QFileDialog& dialog, const QString& folder) {
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setDefaultSuffix(QStringLiteral("rmvb"));
+  dialog.setNameFilters({QStringLiteral("RealMedia Files (*.rm *.rmvb)"),
+                         QStringLiteral("RMVB Video Files (*.rmvb)"),
+                         QStringLiteral("RM Video Files (*.rm)"), QStringLiteral("All Files (*)")});
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+}
+
 void PaintEditBackground(QWidget* edit, QPalette::ColorRole colour) {
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Base, QApplication::palette().color(colour));
@@ -116,18 +128,16 @@ TRMVBForm::TRMVBForm(const JobSetup& setup, QWidget* parent)
   Timer = new QTimer(this);
   Timer->setObjectName(QStringLiteral("Timer"));
   Timer->setInterval(kTimerIntervalMs);
-  OpenDialog = new QFileDialog(this);
-  OpenDialog->setFileMode(QFileDialog::ExistingFiles);
-  OpenDialog->setDefaultSuffix(QStringLiteral("rmvb"));
-  OpenDialog->setNameFilters(
-      {QStringLiteral("RealMedia Files (*.rm *.rmvb)"), QStringLiteral("RMVB Video Files (*.rmvb)"),
-       QStringLiteral("RM Video Files (*.rm)"), QStringLiteral("All Files (*)")});
 
   connect(ui->EncodeButton, &QPushButton::clicked, this, [this] { EncodeButtonClick(); });
   connect(ui->CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
   connect(ui->OpenButton, &QPushButton::clicked, this, [this] { OpenButtonClick(); });
   connect(ui->BrowseButton, &QPushButton::clicked, this, [this] { BrowseButtonClick(); });
   connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+  // The format is kept as soon as it is picked.
+  connect(ui->FormatButtonGroup, &QButtonGroup::idToggled, this, [](int id, bool checked) {
+    if (checked) RememberFormat(id);
+  });
   // The session manager asks before log-out or shut-down; a running job says no.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     bool canClose = true;
@@ -146,7 +156,7 @@ void TRMVBForm::FormCreate(const JobSetup& setup) {
   FJob = std::make_unique<JobQueue>(*this, FAppDir, setup.signatures);
 
   const RememberedChoices remembered = LoadRememberedChoices();
-  if (!remembered.sourceFolder.isEmpty()) OpenDialog->setDirectory(remembered.sourceFolder);
+  sourceFolder_ = remembered.sourceFolder;
   // A remembered folder that has gone since is forgotten.
   if (DirectoryExists(remembered.outputFolder.toStdString())) {
     FLastFolder = remembered.outputFolder;
@@ -156,12 +166,13 @@ void TRMVBForm::FormCreate(const JobSetup& setup) {
 }
 
 // Closing while busy needs the user's yes; the session's question at log-off gets a no.
-void TRMVBForm::FormCloseQuery(bool& CanClose) const { CanClose = EncodeButtonEnabled(); }
+void TRMVBForm::FormCloseQuery(bool& CanClose) const { CanClose = Idle(); }
 
 void TRMVBForm::FormDestroy() {
   Timer->stop();
-  if (FJob) FJob->FormDestroy();
+  if (FJob) FJob->Close();
   SetBusyCursor(false);
+  RememberChoices();
 }
 
 template <typename Handler>
@@ -196,12 +207,27 @@ bool TRMVBForm::AskYesNo(const std::string& question) {
   QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
                   WrappableText(question), QMessageBox::Yes | QMessageBox::No, this);
   box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  return AskAboutTheRunningFile(box) == QMessageBox::Yes;
+}
+
+int TRMVBForm::AskAboutTheRunningFile(QMessageBox& question) {
+  openQuestion_ = &question;
+  questionFileNumber_ = FJob->FileNumber();
+  const int answer = question.exec();
+  openQuestion_ = nullptr;
+  return answer;
+}
+
+void TRMVBForm::DismissOutdatedQuestion() {
+  if (openQuestion_ == nullptr) return;
+  if (FJob->Running() && FJob->FileNumber() == questionFileNumber_) return;
+  openQuestion_->done(QMessageBox::No);
+  openQuestion_ = nullptr;
 }
 
 void TRMVBForm::CloseButtonClick() {
   Dispatch([this] {
-    if (EncodeButtonEnabled()) {
+    if (Idle()) {
       close();
     } else {
       AskToStop();
@@ -225,7 +251,7 @@ void TRMVBForm::AskToStop() {
   QPushButton* thisFile = box.addButton(Text(kStopThisFileAnswer), QMessageBox::AcceptRole);
   QPushButton* allFiles = box.addButton(Text(kStopAllFilesAnswer), QMessageBox::DestructiveRole);
   box.setDefaultButton(QMessageBox::Cancel);
-  box.exec();
+  AskAboutTheRunningFile(box);
   if (!stillOn()) return;
   if (box.clickedButton() == thisFile) FJob->StopFile();
   if (box.clickedButton() == allFiles) FJob->StopAll();
@@ -240,18 +266,21 @@ void TRMVBForm::RememberChoices() const {
 void TRMVBForm::EncodeButtonClick() {
   Dispatch([this] {
     RememberChoices();
-    FJob->EncodeButtonClick();
+    FJob->Start();
   });
 }
 
 void TRMVBForm::TimerTimer() {
-  Dispatch([this] { FJob->TimerTimer(); });
+  Dispatch([this] { FJob->Tick(); });
+  DismissOutdatedQuestion();
 }
 
 void TRMVBForm::OpenButtonClick() {
   Dispatch([this] {
-    if (OpenDialog->exec() != QDialog::Accepted) return;
-    TakeSources(OpenDialog->selectedFiles());
+    QFileDialog OpenDialog(this);
+    SetUpOpenDialog(OpenDialog, sourceFolder_);
+    if (OpenDialog.exec() != QDialog::Accepted) return;
+    TakeSources(OpenDialog.selectedFiles());
   });
 }
 
@@ -259,7 +288,8 @@ bool TRMVBForm::TakeSources(const QStringList& paths) {
   const std::vector<std::string> sources = SourcesOf(paths);
   if (sources.empty()) return false;
   SetSourceText(FormatSourceList(sources));
-  RememberSourceFolder(QFileInfo(Text(sources.front())).absolutePath());
+  sourceFolder_ = QFileInfo(Text(sources.front())).absolutePath();
+  RememberSourceFolder(sourceFolder_);
   if (const auto folder = OutputFolderToFill(OutputText(), sources)) {
     FLastFolder = Text(*folder);
     SetOutputText(*folder);
@@ -280,7 +310,9 @@ void TRMVBForm::BrowseButtonClick() {
 }
 
 void TRMVBForm::WebLabelClick() {
-  QDesktopServices::openUrl(QUrl(QStringLiteral(ZANDREL_WEB_ADDRESS)));
+  const QString address = QStringLiteral(ZANDREL_WEB_ADDRESS);
+  if (QDesktopServices::openUrl(QUrl(address))) return;
+  ShowPathToCopy(this, Text(kNoWebBrowserText), address);
 }
 
 bool TRMVBForm::eventFilter(QObject* watched, QEvent* event) {
@@ -292,14 +324,14 @@ bool TRMVBForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TRMVBForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (EncodeButtonEnabled() && !SourcesOf(DroppedItems(event->mimeData())).empty()) {
+  if (Idle() && !SourcesOf(DroppedItems(event->mimeData())).empty()) {
     event->acceptProposedAction();
   }
 }
 
 void TRMVBForm::dropEvent(QDropEvent* event) {
   Dispatch([this, event] {
-    if (EncodeButtonEnabled() && TakeSources(DroppedItems(event->mimeData()))) {
+    if (Idle() && TakeSources(DroppedItems(event->mimeData()))) {
       event->acceptProposedAction();
     }
   });
@@ -315,7 +347,10 @@ void TRMVBForm::SetOutputText(const std::string& text) { ui->OutputEdit->setText
 
 int TRMVBForm::SelectedFormatIndex() const { return ui->FormatButtonGroup->checkedId(); }
 
-bool TRMVBForm::EncodeButtonEnabled() const { return ui->EncodeButton->isEnabled(); }
+void TRMVBForm::JobStateChanged(JobState state) {
+  const bool idle = state == JobState::kIdle;
+  if (idle != ui->EncodeButton->isEnabled()) SetControlsEnabled(idle);
+}
 
 void TRMVBForm::SetControlsEnabled(bool enabled) {
   const std::array<QWidget*, 6> lockedWhileBusy{ui->OpenButton,   ui->BrowseButton,
@@ -377,20 +412,30 @@ void TRMVBForm::ShowOutcomeBox(const std::string& text, bool good, const std::st
   QPushButton* openFolder =
       shownOutput.empty() ? nullptr
                           : box.addButton(QStringLiteral("Open Folder"), QMessageBox::ActionRole);
-  if (!details.isEmpty()) box.setDetailedText(details);
+  if (!details.isEmpty()) {
+    box.setDetailedText(details);
+    OpenDetailsAtTheirEnd(box);
+  }
   box.setDefaultButton(QMessageBox::Ok);
+  // Escape, the title bar's close and Alt+F4 take note of it as OK does.
+  box.setEscapeButton(QMessageBox::Ok);
   box.exec();
-  if (openFolder != nullptr && box.clickedButton() == openFolder) {
-    ShowInFileManager(Text(shownOutput));
+  if (openFolder == nullptr || box.clickedButton() != openFolder) return;
+  const QString output = Text(shownOutput);
+  if (!ShowInFileManager(output)) {
+    ShowPathToCopy(this, Text(kNoFileManagerText),
+                   QDir::toNativeSeparators(QFileInfo(output).absolutePath()));
   }
 }
 
 void TRMVBForm::ShowVerdict(const JobOutcome& outcome) {
+  DismissOutdatedQuestion();
   if (outcome.succeeded) return ShowOutcomeBox(VerdictText(outcome), true, outcome.output, {});
   ShowOutcomeBox(VerdictText(outcome), false, {}, ToolOutputDetails(outcome.toolOutputTail));
 }
 
 void TRMVBForm::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
+  DismissOutdatedQuestion();
   std::string lastOutput;
   QStringList details;
   for (const JobOutcome& outcome : outcomes) {
@@ -399,7 +444,7 @@ void TRMVBForm::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
     details.append(Text(Quoted(outcome.source) + ":"));
     details.append(ToolOutputDetails(outcome.toolOutputTail));
   }
-  ShowOutcomeBox(QueueSummaryText(outcomes), AllConverted(outcomes), lastOutput,
+  ShowOutcomeBox(QueueSummaryText(outcomes), NoneFailed(outcomes), lastOutput,
                  details.join(QLatin1Char('\n')));
 }
 

@@ -10,7 +10,7 @@
 #include "job_queue.h"
 #include "tool_check.h"
 
-class QFileDialog;
+class QMessageBox;
 class QTimer;
 
 namespace Ui {
@@ -43,8 +43,7 @@ class TRMVBForm : public QWidget, public ConverterWindow {
   std::string OutputText() const override;
   void SetOutputText(const std::string& text) override;
   int SelectedFormatIndex() const override;
-  bool EncodeButtonEnabled() const override;
-  void SetControlsEnabled(bool enabled) override;
+  void JobStateChanged(JobState state) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressPosition(int position) override;
   int ProgressMin() const override;
@@ -78,12 +77,20 @@ class TRMVBForm : public QWidget, public ConverterWindow {
 
  private:
   void FormCreate(const JobSetup& setup);
+  // No job runs: the window takes commands.
+  bool Idle() const { return FJob->State() == JobState::kIdle; }
+  // Switches between the idle looks (true) and the busy looks (false).
+  void SetControlsEnabled(bool enabled);
   void FormCloseQuery(bool& CanClose) const;
   void FormDestroy();
   void CloseButtonClick();
   // Asks whether to stop the running file (or, with several, which ones) and stops them.
   void AskToStop();
   bool AskYesNo(const std::string& question);
+  // Shows a question about the running file; it goes away by itself, as No, when that file ends
+  // first. Gives the button that answered it, none when it went away.
+  int AskAboutTheRunningFile(QMessageBox& question);
+  void DismissOutdatedQuestion();
   void EncodeButtonClick();
   void TimerTimer();
   void OpenButtonClick();
@@ -98,9 +105,11 @@ class TRMVBForm : public QWidget, public ConverterWindow {
 
   std::unique_ptr<Ui::RMVBForm> ui;
   QTimer* Timer = nullptr;
-  QFileDialog* OpenDialog = nullptr;
   std::string FAppDir;
   QString FLastFolder;
+  QString sourceFolder_;  // where the Open dialog starts: the folder of the last source chosen
+  QMessageBox* openQuestion_ = nullptr;
+  int questionFileNumber_ = 0;  // the file the open question is about
   std::unique_ptr<JobQueue> FJob;
   QString fullProgressCaption_;
   bool closingAtOnce_ = false;

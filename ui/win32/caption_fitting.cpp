@@ -56,6 +56,12 @@ std::wstring FitCaption(std::wstring_view caption, int width,
   const std::size_t open = caption.find(L'"');
   const std::size_t close = caption.rfind(L'"');
   if (open != std::wstring_view::npos && close > open + 1) {
+    // The folder part gives way first: the file's own name stays whole while it can.
+    const std::size_t nameStart = caption.find_last_of(L"\\/:", close) + 1;
+    if (nameStart > open + 1 && nameStart <= close) {
+      const ElidedCaption folder(caption, open + 1, nameStart);
+      if (textWidth(folder.Keeping(0)) <= width) return folder.Widest(width, textWidth);
+    }
     const ElidedCaption path(caption, open + 1, close);
     if (textWidth(path.Keeping(0)) <= width) return path.Widest(width, textWidth);
   }

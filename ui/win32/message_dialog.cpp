@@ -126,6 +126,7 @@ INT_PTR CALLBACK ShownDialog::Procedure(HWND dialog, UINT message, WPARAM wParam
 
 void ShownDialog::Init(HWND dialog) {
   dialog_ = dialog;
+  if (content_.openWindow != nullptr) *content_.openWindow = dialog;
   SetWindowTextW(dialog_, content_.caption.c_str());
   HDC screen = GetDC(dialog_);
   pixelsPerInch_ = GetDeviceCaps(screen, LOGPIXELSY);
@@ -309,9 +310,11 @@ HBRUSH ShownDialog::EditBackground(HWND control, HDC dc) const {
 int ShowMessageDialog(HWND owner, const MessageDialog& dialog) {
   EmptyDialogTemplate empty;
   ShownDialog shown(dialog);
-  return static_cast<int>(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &empty.header, owner,
-                                                  ShownDialog::Procedure,
-                                                  reinterpret_cast<LPARAM>(&shown)));
+  const INT_PTR answer =
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &empty.header, owner,
+                              ShownDialog::Procedure, reinterpret_cast<LPARAM>(&shown));
+  if (dialog.openWindow != nullptr) *dialog.openWindow = nullptr;
+  return static_cast<int>(answer);
 }
 
 }  // namespace zandrel

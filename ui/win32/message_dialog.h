@@ -24,6 +24,7 @@ struct MessageDialog {
   std::vector<DialogButton> buttons;  // left to right
   int defaultId = IDOK;               // the button that Enter presses and that has the focus
   int cancelId = IDCANCEL;            // the answer of Escape and of the close box
+  HWND* openWindow = nullptr;  // if set: holds the dialog's window while it is open, else nullptr
 };
 
 // Shows the dialog, modal to `owner`, and gives the id of the button that closed it.

@@ -133,7 +133,10 @@ INT_PTR TRMVBForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_TIMER:
-      if (wParam == kTimerId && queue_) Dispatch([this] { queue_->TimerTimer(); });
+      if (wParam == kTimerId && queue_) {
+        Dispatch([this] { queue_->Tick(); });
+        DismissOutdatedQuestion();
+      }
       return TRUE;
     case WM_CLOSE:
       Dispatch([this] { CloseRequested(); });
@@ -221,6 +224,8 @@ void TRMVBForm::SizeWebLabelToText() {
 void TRMVBForm::Command(int id, int code) {
   if (id == IDC_WEB_LABEL && code == STN_CLICKED) return Dispatch([this] { WebLabelClick(); });
   if (code != BN_CLICKED) return;
+  // The format is kept as soon as it is picked.
+  if (id >= IDC_FORMAT_FIRST && id <= IDC_FORMAT_LAST) return SaveChoices();
   switch (id) {
     case IDC_OPEN_BUTTON:
       return Dispatch([this] { OpenButtonClick(); });
@@ -229,7 +234,7 @@ void TRMVBForm::Command(int id, int code) {
     case IDC_ENCODE_BUTTON:
       return Dispatch([this] {
         SaveChoices();
-        queue_->EncodeButtonClick();
+        queue_->Start();
       });
     case IDC_CLOSE_BUTTON:
       return Dispatch([this] { CloseButtonClick(); });
@@ -261,7 +266,7 @@ void TRMVBForm::FormCreate() {
 
 void TRMVBForm::FormDestroy() {
   KillTimer(hwnd_, kTimerId);
-  if (queue_) queue_->FormDestroy();
+  if (queue_) queue_->Close();
   SaveChoices();
   // The clean-up is done: a console event waiting for it may let the system end the program.
   console_close_.reset();
@@ -291,8 +296,9 @@ int TRMVBForm::SelectedFormatIndex() const {
   return -1;
 }
 
-bool TRMVBForm::EncodeButtonEnabled() const {
-  return IsWindowEnabled(Control(IDC_ENCODE_BUTTON)) != FALSE;
+void TRMVBForm::JobStateChanged(JobState state) {
+  const bool idle = state == JobState::kIdle;
+  if (idle != (IsWindowEnabled(Control(IDC_ENCODE_BUTTON)) != FALSE)) SetControlsEnabled(idle);
 }
 
 void TRMVBForm::SetControlsEnabled(bool enabled) {

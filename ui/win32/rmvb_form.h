@@ -15,6 +15,8 @@
 
 namespace zandrel {
 
+struct MessageDialog;
+
 // The main window, a modeless dialog made from its stored layout IDD_RMVB_FORM. It owns the
 // queue of conversion jobs and hands the jobs' operations to its controls.
 class TRMVBForm : public ConverterWindow {
@@ -36,8 +38,7 @@ class TRMVBForm : public ConverterWindow {
   std::string OutputText() const override;
   void SetOutputText(const std::string& text) override;
   int SelectedFormatIndex() const override;
-  bool EncodeButtonEnabled() const override;
-  void SetControlsEnabled(bool enabled) override;
+  void JobStateChanged(JobState state) override;
   void SetProgressCaption(const std::string& caption) override;
   void SetProgressPosition(int position) override;
   int ProgressMin() const override;
@@ -62,6 +63,10 @@ class TRMVBForm : public ConverterWindow {
   void ShowUnhandledError(const std::string& message);
 
   void FormCreate();
+  // No job runs: the window takes commands.
+  bool Idle() const { return queue_->State() == JobState::kIdle; }
+  // Switches between the idle looks (true) and the busy looks (false).
+  void SetControlsEnabled(bool enabled);
   void FormCloseQuery(bool& CanClose);
   void FormDestroy();
   void CloseButtonClick();
@@ -84,6 +89,14 @@ class TRMVBForm : public ConverterWindow {
   // Asks whether to stop the file being converted or all files: the id of the button chosen,
   // IDCANCEL for neither.
   int AskWhichToStop(const std::string& question);
+  // Shows a question about the running file; it goes away by itself, as its cancel answer, when
+  // that file ends first.
+  int AskAboutTheRunningFile(MessageDialog& question);
+  void DismissOutdatedQuestion();
+  // Shows the file in its folder in the file manager, or else where it is.
+  void OpenFolderOf(const std::string& file);
+  // Tells that nothing could open `path`, in a box whose text can be copied.
+  void ShowPathToCopy(const char* what, const std::string& path);
   void DropFiles(HDROP drop);
   void LoadChoices();
   // Keeps the choices for the next run; at each Convert and when the window goes.
@@ -103,8 +116,9 @@ class TRMVBForm : public ConverterWindow {
   HWND hwnd_ = nullptr;
   std::unique_ptr<LogoImage> logo_;
   HFONT web_font_ = nullptr;
-  bool busy_looks_ = false;        // the hourglass everywhere, edits in the button-face colour
-  std::wstring open_dialog_file_;  // OpenDialog's last choice, offered again when it opens
+  bool busy_looks_ = false;  // the hourglass everywhere, edits in the button-face colour
+  HWND question_ = nullptr;  // the open question about the running file
+  int question_file_number_ = 0;
   std::unique_ptr<ConsoleCloseRelay> console_close_;
   std::wstring choices_file_;  // where the choices are kept across runs; empty when nowhere
   std::string source_folder_;  // the folder of the last source chosen, where OpenDialog opens

@@ -1,6 +1,7 @@
 // The main window's message boxes: errors, notes, questions and verdicts. Long names in them are
 // broken into lines, so that a box never stretches across the screen.
 #include <algorithm>
+#include <utility>
 
 #include "error_report.h"
 #include "long_runs.h"
@@ -43,9 +44,20 @@ void TRMVBForm::ShowMessage(const std::string& text) {
   ::MessageBoxW(hwnd_, BoxText(text).c_str(), kApplicationTitle, MB_OK);
 }
 
+void TRMVBForm::ShowPathToCopy(const char* what, const std::string& path) {
+  ::MessageBoxW(hwnd_, BoxText(std::string(what) + "\n" + path).c_str(), kApplicationTitle,
+                MB_OK | MB_ICONINFORMATION);
+}
+
 bool TRMVBForm::AskYesNo(const std::string& question) {
-  return ::MessageBoxW(hwnd_, BoxText(question).c_str(), kApplicationTitle,
-                       MB_YESNO | MB_ICONQUESTION) == IDYES;
+  MessageDialog box;
+  box.caption = kApplicationTitle;
+  box.icon = DialogIcon::kQuestion;
+  box.text = BoxText(question);
+  box.buttons = {{IDYES, L"&Yes"}, {IDNO, L"&No"}};
+  box.defaultId = IDYES;
+  box.cancelId = IDNO;
+  return AskAboutTheRunningFile(box) == IDYES;
 }
 
 int TRMVBForm::AskWhichToStop(const std::string& question) {
@@ -57,12 +69,28 @@ int TRMVBForm::AskWhichToStop(const std::string& question) {
                  {IDC_STOP_ALL_BUTTON, WideFromUtf8(kStopAllFilesAnswer)},
                  {IDCANCEL, L"Cancel"}};
   box.defaultId = IDCANCEL;
-  return ShowMessageDialog(hwnd_, box);
+  return AskAboutTheRunningFile(box);
+}
+
+int TRMVBForm::AskAboutTheRunningFile(MessageDialog& question) {
+  question.openWindow = &question_;
+  question_file_number_ = queue_->FileNumber();
+  return ShowMessageDialog(hwnd_, question);
+}
+
+void TRMVBForm::DismissOutdatedQuestion() {
+  if (question_ == nullptr) return;
+  if (queue_->Running() && queue_->FileNumber() == question_file_number_) return;
+  // As Escape answers it; the box goes before anything else shows.
+  const HWND question = std::exchange(question_, nullptr);
+  ShowWindow(question, SW_HIDE);
+  SendMessageW(question, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 // The classic box with more beside OK: after a success the output's folder, after a failure the
 // tools' last lines behind Details.
 void TRMVBForm::ShowVerdict(const JobOutcome& outcome) {
+  DismissOutdatedQuestion();
   MessageDialog box;
   box.caption = WideFromUtf8(outcome.succeeded ? kInformationCaption : kErrorCaption);
   box.icon = outcome.succeeded ? DialogIcon::kInformation : DialogIcon::kError;
@@ -71,17 +99,16 @@ void TRMVBForm::ShowVerdict(const JobOutcome& outcome) {
   box.buttons.push_back({IDOK, L"OK"});
   box.cancelId = IDOK;
   if (!outcome.succeeded) box.details = Lines(outcome.toolOutputTail);
-  if (ShowMessageDialog(hwnd_, box) == IDC_OPEN_FOLDER_BUTTON) {
-    ShowInFolder(hwnd_, WideFromUtf8(outcome.output));
-  }
+  if (ShowMessageDialog(hwnd_, box) == IDC_OPEN_FOLDER_BUTTON) OpenFolderOf(outcome.output);
 }
 
 // How many converted and why the others did not; the folder of the converted files beside OK.
 void TRMVBForm::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
-  const bool allConverted = AllConverted(outcomes);
+  DismissOutdatedQuestion();
+  const bool noneFailed = NoneFailed(outcomes);
   MessageDialog box;
-  box.caption = WideFromUtf8(allConverted ? kInformationCaption : kErrorCaption);
-  box.icon = allConverted ? DialogIcon::kInformation : DialogIcon::kError;
+  box.caption = WideFromUtf8(noneFailed ? kInformationCaption : kErrorCaption);
+  box.icon = noneFailed ? DialogIcon::kInformation : DialogIcon::kError;
   box.text = BoxText(QueueSummaryText(outcomes));
   if (static_cast<std::size_t>(std::count(box.text.begin(), box.text.end(), L'\n')) >=
       kSummaryLinesShown) {
@@ -96,9 +123,13 @@ void TRMVBForm::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
   }
   box.buttons.push_back({IDOK, L"OK"});
   box.cancelId = IDOK;
-  if (ShowMessageDialog(hwnd_, box) == IDC_OPEN_FOLDER_BUTTON) {
-    ShowInFolder(hwnd_, WideFromUtf8(converted->output));
-  }
+  if (ShowMessageDialog(hwnd_, box) == IDC_OPEN_FOLDER_BUTTON) OpenFolderOf(converted->output);
+}
+
+void TRMVBForm::OpenFolderOf(const std::string& file) {
+  if (ShowInFolder(hwnd_, WideFromUtf8(file))) return;
+  const std::size_t end = file.find_last_of("\\/:");
+  ShowPathToCopy(kNoFileManagerText, end == std::string::npos ? file : file.substr(0, end));
 }
 
 }  // namespace zandrel

@@ -9,6 +9,7 @@
 #include "rmvb_form_ids.h"
 #include "source_choice.h"
 #include "source_list.h"
+#include "verdict_texts.h"
 #include "wide_text.h"
 
 namespace zandrel {
@@ -50,8 +51,8 @@ std::vector<std::string> ChosenFiles(const std::wstring& buffer) {
 }  // namespace
 
 void TRMVBForm::OpenButtonClick() {
-  std::wstring file = open_dialog_file_;
-  file.resize(kOpenDialogBufferSize, L'\0');
+  // The name field starts empty.
+  std::wstring file(kOpenDialogBufferSize, L'\0');
   const std::wstring initialFolder = WideFromUtf8(source_folder_);
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
@@ -65,10 +66,7 @@ void TRMVBForm::OpenButtonClick() {
   dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_ENABLESIZING;
   if (!GetOpenFileNameW(&dialog)) return;
 
-  const std::vector<std::string> files = ChosenFiles(file);
-  // A single choice is offered again next time.
-  open_dialog_file_ = files.size() == 1 ? WideFromUtf8(files.front()) : std::wstring();
-  TakeSources(files);
+  TakeSources(ChosenFiles(file));
 }
 
 void TRMVBForm::TakeSources(const std::vector<std::string>& files) {
@@ -90,7 +88,7 @@ void TRMVBForm::DropFiles(HDROP drop) {
     items.push_back(Utf8FromWide(item));
   }
   DragFinish(drop);
-  if (EncodeButtonEnabled()) TakeSources(SourcesFromDroppedItems(items));
+  if (Idle()) TakeSources(SourcesFromDroppedItems(items));
 }
 
 void TRMVBForm::BrowseButtonClick() {
@@ -100,8 +98,10 @@ void TRMVBForm::BrowseButtonClick() {
 }
 
 void TRMVBForm::WebLabelClick() {
-  ShellExecuteW(hwnd_, L"open", WideFromUtf8(ZANDREL_WEB_ADDRESS).c_str(), nullptr, nullptr,
-                SW_SHOWNORMAL);
+  const auto opened = reinterpret_cast<INT_PTR>(ShellExecuteW(
+      hwnd_, L"open", WideFromUtf8(ZANDREL_WEB_ADDRESS).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  // ShellExecuteW tells success by a value above 32.
+  if (opened <= 32) ShowPathToCopy(kNoWebBrowserText, ZANDREL_WEB_ADDRESS);
 }
 
 }  // namespace zandrel

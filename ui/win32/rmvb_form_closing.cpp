@@ -6,7 +6,7 @@
 
 namespace zandrel {
 
-void TRMVBForm::FormCloseQuery(bool& CanClose) { CanClose = EncodeButtonEnabled(); }
+void TRMVBForm::FormCloseQuery(bool& CanClose) { CanClose = Idle(); }
 
 void TRMVBForm::CloseButtonClick() {
   if (queue_->Running()) return StopButtonClick();

@@ -220,7 +220,7 @@ void AudioTranscoder::OpenEncoder() {
   context.sample_rate = av_buffersink_get_sample_rate(graph_.sink);
   if (av_buffersink_get_ch_layout(graph_.sink, &context.ch_layout) < 0) throw std::bad_alloc();
   context.time_base = {1, context.sample_rate};
-  encoder_.Open(settings_.options, sourceStream_, {0, 1});
+  encoder_.Open(settings_.options, sourceStream_);
   if (!(context.codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) {
     av_buffersink_set_frame_size(graph_.sink, context.frame_size);
   }

@@ -94,8 +94,8 @@ EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
   if (sourceVideo) {
     AVStream& stream = output.AddStream(*sourceVideo);
     videoDecoder.emplace(*sourceVideo, settings.source);
-    videoEncoder.emplace(source.Context(), *sourceVideo, settings.video, output.Format(), stream,
-                         mux);
+    videoEncoder.emplace(source.Context(), *sourceVideo, source.VideoFrameRates(), settings.video,
+                         output.Format(), stream, mux);
   }
   if (sourceAudio) {
     AVStream& stream = output.AddStream(*sourceAudio);

@@ -77,7 +77,9 @@ FrameRateSync::Plan FrameRateSync::Next(double time, double duration) {
       }
       break;
     case VideoSync::kPassthrough:
-      nextTime_ = std::llrint(time);
+      // Where two frames round to one time on the encoder's clock the later one takes the next
+      // tick: every frame is kept, and encoders refuse a time that does not move on.
+      nextTime_ = std::max<int64_t>(nextTime_, std::llrint(time));
       break;
   }
   return Finish(plan);

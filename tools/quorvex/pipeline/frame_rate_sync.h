@@ -6,7 +6,7 @@ namespace zandrel::quorvex {
 
 // How the ffmpeg program fits the filtered frames to the output's frame rate.
 enum class VideoSync {
-  kPassthrough,        // every frame once, at its own time
+  kPassthrough,        // every frame once, at its own time (or the next free one)
   kConstant,           // frames dropped or repeated to keep the rate constant
   kConstantFromFirst,  // the same, counted from the first frame rather than from time 0
   kVariable,           // frames dropped where they crowd, gaps left where they are missing

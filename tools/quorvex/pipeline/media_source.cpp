@@ -84,6 +84,11 @@ MediaSource::MediaSource(const std::string& path) : path_(path) {
   if (opened->start_time != AV_NOPTS_VALUE) startOffset_ = -opened->start_time;
 }
 
+VideoRates MediaSource::VideoFrameRates() const {
+  AVStream* stream = VideoStream();
+  return ProbeVideoRates(path_, video_, av_guess_frame_rate(context_.get(), stream, nullptr));
+}
+
 double MediaSource::DurationSeconds() const {
   if (context_->duration == AV_NOPTS_VALUE || context_->duration <= 0) return 0;
   return static_cast<double>(context_->duration) / AV_TIME_BASE;

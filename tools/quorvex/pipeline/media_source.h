@@ -5,6 +5,7 @@
 
 #include "bounded_queue.h"
 #include "libav.h"
+#include "video_rates.h"
 
 namespace zandrel::quorvex {
 
@@ -35,6 +36,8 @@ class MediaSource {
   // Each is null when the source has no stream of its kind.
   AVStream* VideoStream() const { return Stream(video_); }
   AVStream* AudioStream() const { return Stream(audio_); }
+  // The video stream's frame rates, read from its first packets' times. Call it before Demux.
+  VideoRates VideoFrameRates() const;
   // The source's length, 0 when unknown.
   double DurationSeconds() const;
   // Prints the ffmpeg program's report on the source ("Input #0, rm, from ..."), whatever

@@ -16,7 +16,8 @@ struct MuxMessage {
   int stream = 0;
   PacketPtr packet;            // kPacket, timed in the encoder's time base
   AVRational timeBase{0, 1};   // kOpened: the encoder's time base
-  AVRational frameRate{0, 1};  // kOpened: for a constant rate, each packet lasts one frame
+  AVRational frameRate{0, 1};  // kOpened: the video encoder's frames per second
+  bool constantRate = false;   // kOpened: each packet lasts one frame
 };
 
 using MuxQueue = BoundedQueue<MuxMessage>;

@@ -1,7 +1,9 @@
 #include "output_file.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "avi_stream_starts.h"
 #include "encode_failure.h"
 
 namespace zandrel::quorvex {
@@ -91,7 +93,8 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
         stream.video =
             context_->streams[message->stream]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         stream.encoderTimeBase = message->timeBase;
-        stream.constantFrameRate = message->frameRate;
+        stream.frameRate = message->frameRate;
+        stream.constantRate = message->constantRate;
         if (std::all_of(streams_.begin(), streams_.end(),
                         [](const StreamState& s) { return s.opened; })) {
           WriteHeader();
@@ -130,6 +133,33 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
 void OutputFile::Close() {
   if (!context_->pb) return;
   if (const int closed = avio_closep(&context_->pb); closed < 0) FailWriting(closed);
+  if (std::strcmp(context_->oformat->name, "avi") == 0) WriteStreamStarts();
+}
+
+void OutputFile::WriteStreamStarts() const {
+  int64_t first = AV_NOPTS_VALUE;
+  for (const StreamState& stream : streams_) {
+    if (stream.firstDts != AV_NOPTS_VALUE && (first == AV_NOPTS_VALUE || stream.firstDts < first)) {
+      first = stream.firstDts;
+    }
+  }
+  if (first == AV_NOPTS_VALUE) return;
+  // Each stream starts as long after the earliest as its first packet came, to its nearest unit:
+  // the sound after the video's B-frame delay, the video after the sound encoder's lead.
+  std::vector<uint32_t> starts;
+  bool late = false;
+  for (std::size_t i = 0; i < streams_.size(); ++i) {
+    const StreamState& stream = streams_[i];
+    const int64_t start =
+        stream.firstDts == AV_NOPTS_VALUE
+            ? 0
+            : av_rescale_q(stream.firstDts - first, AV_TIME_BASE_Q, context_->streams[i]->time_base);
+    starts.push_back(static_cast<uint32_t>(start));
+    late = late || start > 0;
+  }
+  if (late && !WriteAviStreamStarts(path_, starts)) {
+    throw EncodeFailure(path_ + ": could not write the streams' starts", kCannotWrite);
+  }
 }
 
 void OutputFile::HoldBack(int index, PacketPtr packet) {
@@ -167,12 +197,12 @@ void OutputFile::Write(int index, PacketPtr packet) {
   StreamState& state = streams_[index];
   AVStream& stream = *context_->streams[index];
   const int flags = context_->oformat->flags;
-  if (state.constantFrameRate.num > 0) {
+  if (state.constantRate && state.frameRate.num > 0) {
     if (packet->duration > 0) {
       av_log(nullptr, AV_LOG_WARNING,
              "Overriding packet duration by frame rate, this should not happen\n");
     }
-    packet->duration = av_rescale_q(1, av_inv_q(state.constantFrameRate), state.encoderTimeBase);
+    packet->duration = av_rescale_q(1, av_inv_q(state.frameRate), state.encoderTimeBase);
   }
   av_packet_rescale_ts(packet.get(), state.encoderTimeBase, stream.time_base);
   if (!(flags & AVFMT_NOTIMESTAMPS)) {
@@ -203,6 +233,9 @@ void OutputFile::Write(int index, PacketPtr packet) {
     }
   }
   state.lastDts = packet->dts;
+  if (state.firstDts == AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE) {
+    state.firstDts = av_rescale_q(packet->dts, stream.time_base, AV_TIME_BASE_Q);
+  }
   packet->stream_index = index;
   if (const int written = av_interleaved_write_frame(context_.get(), packet.get()); written < 0) {
     FailWriting(written);
@@ -216,13 +249,14 @@ ProgressReport OutputFile::Progress(const std::atomic<long long>& videoFrames,
   const double elapsed =
       static_cast<double>(av_gettime_relative() - startedMicroseconds_) / AV_TIME_BASE;
   report.fps = elapsed > 1 ? static_cast<double>(report.frames) / elapsed : 0;
-  // How far the video has come, as MEncoder counts: its frames through the encoder (the
-  // audio's encoder runs ahead of the video's, and encoders in keyframe runs give their packets
-  // in bursts). Without video, or once the output is complete: its longest stream.
-  const auto video =
-      std::find_if(streams_.begin(), streams_.end(), [](const StreamState& s) { return s.video; });
+  // How far the video has come, as MEncoder counts: its frames through the encoder at its
+  // frame rate (the audio's encoder runs ahead of the video's, and encoders in keyframe runs
+  // give their packets in bursts). Without video, or once the output is complete: its longest
+  // stream.
+  const auto video = std::find_if(streams_.begin(), streams_.end(),
+                                  [](const StreamState& s) { return s.video && s.frameRate.num; });
   if (!finished && video != streams_.end()) {
-    report.seconds = static_cast<double>(report.frames) * av_q2d(video->encoderTimeBase);
+    report.seconds = static_cast<double>(report.frames) / av_q2d(video->frameRate);
   } else {
     int64_t end = 0;
     for (unsigned i = 0; i < context_->nb_streams; ++i) {

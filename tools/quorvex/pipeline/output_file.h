@@ -42,7 +42,8 @@ class OutputFile {
   // the queue is aborted.
   void Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
            const ProgressHandler& onProgress);
-  // Closes the file; throws EncodeFailure when what was left could not be written.
+  // Closes the file, then gives an AVI's streams their starts; throws EncodeFailure when what
+  // was left could not be written.
   void Close();
 
  private:
@@ -50,8 +51,10 @@ class OutputFile {
     bool opened = false;
     bool video = false;
     AVRational encoderTimeBase{0, 1};
-    AVRational constantFrameRate{0, 1};
+    AVRational frameRate{0, 1};
+    bool constantRate = false;
     int64_t lastDts = AV_NOPTS_VALUE;
+    int64_t firstDts = AV_NOPTS_VALUE;  // of the first packet written, in AV_TIME_BASE units
     std::vector<PacketPtr> heldBack;
     std::size_t heldBackBytes = 0;
   };
@@ -65,6 +68,7 @@ class OutputFile {
   void HoldBack(int stream, PacketPtr packet);
   void WriteHeader();
   void Write(int stream, PacketPtr packet);
+  void WriteStreamStarts() const;
   ProgressReport Progress(const std::atomic<long long>& videoFrames, bool finished) const;
 
   std::string path_;

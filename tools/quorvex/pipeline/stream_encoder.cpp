@@ -1,6 +1,7 @@
 #include "stream_encoder.h"
 
 #include <algorithm>
+#include <filesystem>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -23,8 +24,10 @@ constexpr int kOwnThreads =
     AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
 
 bool RunsPay(const AVCodecContext& encoder) {
+  // A two-pass encode's statistics come from one encoder, frame after frame.
   if (encoder.codec_type != AVMEDIA_TYPE_VIDEO || (encoder.codec->capabilities & kOwnThreads) ||
-      CoresAllowed() < 2 || encoder.gop_size <= 1) {
+      (encoder.flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) || CoresAllowed() < 2 ||
+      encoder.gop_size <= 1) {
     return false;
   }
   const int frameBytes =
@@ -51,7 +54,7 @@ StreamEncoder::StreamEncoder(const AVCodec& codec, int formatFlags, AVStream& st
 }
 
 void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
-                         AVRational constantFrameRate) {
+                         AVRational framesPerSecond, bool constantRate) {
   CodecContextPtr runSettings =
       context_->codec_type == AVMEDIA_TYPE_VIDEO ? KeyframeRuns::CopySettings(*context_) : nullptr;
   OpenEncoder(*context_, options, stream_.index);
@@ -86,7 +89,8 @@ void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
   message.kind = MuxMessage::Kind::kOpened;
   message.stream = stream_.index;
   message.timeBase = context_->time_base;
-  message.frameRate = constantFrameRate;
+  message.frameRate = framesPerSecond;
+  message.constantRate = constantRate;
   mux_.Push(std::move(message));
 }
 
@@ -98,7 +102,18 @@ bool StreamEncoder::Encode(const AVFrame* frame) {
   return going;
 }
 
+void StreamEncoder::WriteStatisticsTo(const std::string& path) {
+  statistics_.open(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                   std::ios::binary | std::ios::trunc);
+  if (!statistics_) {
+    throw EncodeFailure("Cannot write log file '" + path + "' for pass-1 encoding",
+                        "cannot write the pass log");
+  }
+  statisticsPath_ = path;
+}
+
 bool StreamEncoder::Send(PacketPtr packet) {
+  if (statistics_.is_open() && context_->stats_out) statistics_ << context_->stats_out;
   MuxMessage message;
   message.stream = stream_.index;
   message.packet = std::move(packet);
@@ -106,6 +121,10 @@ bool StreamEncoder::Send(PacketPtr packet) {
 }
 
 bool StreamEncoder::End() {
+  if (statistics_.is_open() && !statistics_.flush()) {
+    throw EncodeFailure("Cannot write log file '" + statisticsPath_ + "' for pass-1 encoding",
+                        "cannot write the pass log");
+  }
   MuxMessage message;
   message.kind = MuxMessage::Kind::kEnded;
   message.stream = stream_.index;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -32,14 +33,20 @@ class StreamEncoder {
   void CountEncodedFrames(std::atomic<long long>& counter) { encodedFrames_ = &counter; }
 
   // Opens the encoder with the options, readies the output stream for the muxer (with the
-  // source stream's length as a hint) and tells it so. A constant frame rate (num > 0) gives
-  // each packet the length of one frame. Throws EncodeFailure.
-  void Open(const LibavOptions& options, const StreamFacts& source, AVRational constantFrameRate);
+  // source stream's length as a hint) and tells it so, with the video's frames per second (for
+  // its progress). At a constant rate each packet lasts one frame. Throws EncodeFailure.
+  void Open(const LibavOptions& options, const StreamFacts& source,
+            AVRational framesPerSecond = {0, 1}, bool constantRate = false);
   // Encodes the frame (null: drains the encoder) and hands what comes out to the muxer. False
   // once the muxer's queue is aborted. Throws EncodeFailure.
   bool Encode(const AVFrame* frame);
-  // Tells the muxer that the stream has ended. False once its queue is aborted.
+  // Tells the muxer that the stream has ended. False once its queue is aborted. Throws
+  // EncodeFailure when the statistics could not be written.
   bool End();
+  // A first pass: after each packet, appends what the encoder tells of it to the file, as the
+  // ffmpeg program writes its pass log. Before Open; throws EncodeFailure when the file cannot be
+  // made.
+  void WriteStatisticsTo(const std::string& path);
 
  private:
   bool Send(PacketPtr packet);
@@ -52,6 +59,8 @@ class StreamEncoder {
   // Watches the machine from the start, so that the first run can ask whether to spread.
   std::shared_ptr<tools::IdleCoreWatch> idleCores_;
   std::unique_ptr<KeyframeRuns> runs_;
+  std::string statisticsPath_;
+  std::ofstream statistics_;
 };
 
 }  // namespace zandrel::quorvex

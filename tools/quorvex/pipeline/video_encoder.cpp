@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "encode_failure.h"
@@ -40,16 +43,27 @@ std::string PixelFormats(const AVCodec& codec) {
   return formats;
 }
 
+// What a first pass wrote for the second; throws EncodeFailure without it.
+std::string PassStatistics(const std::string& path) {
+  std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                     std::ios::binary);
+  std::string statistics{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!file || statistics.empty()) {
+    throw EncodeFailure("Error reading log file '" + path + "' for pass-2 encoding",
+                        "no first pass's statistics");
+  }
+  return statistics;
+}
+
 }  // namespace
 
 VideoEncoder::VideoEncoder(const AVFormatContext& source, const AVStream& sourceStream,
-                           const VideoSettings& settings, const AVOutputFormat& format,
-                           AVStream& stream, MuxQueue& mux)
+                           VideoRates sourceRates, const VideoSettings& settings,
+                           const AVOutputFormat& format, AVStream& stream, MuxQueue& mux)
     : source_(FactsOf(sourceStream)),
       settings_(settings),
       stream_(stream),
-      guessedFrameRate_(av_guess_frame_rate(const_cast<AVFormatContext*>(&source),
-                                            const_cast<AVStream*>(&sourceStream), nullptr)),
+      sourceRates_(sourceRates),
       encoder_(FindEncoder(settings.encoder), format.flags, stream, mux),
       sync_(ChooseVideoSync(format.name, format.flags, settings.keepTimestamps,
                             source.nb_streams == 1)) {
@@ -113,7 +127,7 @@ void VideoEncoder::Configure(const AVFrame& frame) {
   plan.sampleAspectRatio =
       frame.sample_aspect_ratio.den ? frame.sample_aspect_ratio : AVRational{0, 1};
   plan.timeBase = source_.timeBase;
-  plan.frameRate = guessedFrameRate_;
+  plan.frameRate = sourceRates_.nominal;
   plan.outputWidth = outputWidth_;
   plan.outputHeight = outputHeight_;
   plan.pixelFormats = encoder_.IsOpen()
@@ -208,10 +222,10 @@ void VideoEncoder::OpenEncoder(const AVFrame& frame) {
   }
   frameRate_ = rate;
 
+  // One tick a frame: rate control reads the clock as the frame rate, and counts the bits that
+  // are due by the frames' times on it.
   context.time_base = av_inv_q(rate);
-  // Frames that keep their own times keep the source's clock too: at the nominal rate's clock,
-  // two frames of a 29.97 fps source timed in milliseconds can round to one time.
-  if (settings_.keepTimestamps || !(context.time_base.num && context.time_base.den)) {
+  if (!(context.time_base.num && context.time_base.den)) {
     context.time_base = av_buffersink_get_time_base(graph_.sink);
   }
   context.width = av_buffersink_get_w(graph_.sink);
@@ -234,7 +248,16 @@ void VideoEncoder::OpenEncoder(const AVFrame& frame) {
     context.field_order = AV_FIELD_PROGRESSIVE;
   }
 
-  encoder_.Open(settings_.options, source_, sync_.IsConstant() ? rate : AVRational{0, 1});
+  if (settings_.pass == 1) encoder_.WriteStatisticsTo(settings_.passLog);
+  if (settings_.pass == 2) {
+    passStatistics_ = PassStatistics(settings_.passLog);
+    context.stats_in = passStatistics_.data();
+  }
+  // The progress counts frames at the rate they come: frames that keep their own times come as
+  // often as the source's do on average.
+  encoder_.Open(settings_.options, source_,
+                settings_.keepTimestamps && !requestedFrameRate_ ? sourceRates_.average : rate,
+                sync_.IsConstant());
 }
 
 }  // namespace zandrel::quorvex

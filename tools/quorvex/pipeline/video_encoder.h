@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 
 #include "encode_settings.h"
 #include "filter_graph.h"
@@ -10,6 +11,7 @@
 #include "mux_message.h"
 #include "stream_encoder.h"
 #include "video_decoder.h"
+#include "video_rates.h"
 
 namespace zandrel::quorvex {
 
@@ -20,7 +22,7 @@ namespace zandrel::quorvex {
 class VideoEncoder {
  public:
   // Finds the encoder; throws EncodeFailure when there is none or the frame rate is no rate.
-  VideoEncoder(const AVFormatContext& source, const AVStream& sourceStream,
+  VideoEncoder(const AVFormatContext& source, const AVStream& sourceStream, VideoRates sourceRates,
                const VideoSettings& settings, const AVOutputFormat& format, AVStream& stream,
                MuxQueue& mux);
 
@@ -39,7 +41,7 @@ class VideoEncoder {
   StreamFacts source_;
   const VideoSettings& settings_;
   AVStream& stream_;
-  AVRational guessedFrameRate_;
+  VideoRates sourceRates_;
   std::optional<AVRational> requestedFrameRate_;
   StreamEncoder encoder_;
   FrameRateSync sync_;
@@ -53,6 +55,7 @@ class VideoEncoder {
   int outputHeight_ = 0;
   FramePtr filtered_ = NewFrame();
   FramePtr previous_ = NewFrame();
+  std::string passStatistics_;  // a second pass's, which the encoder reads
 };
 
 }  // namespace zandrel::quorvex
