@@ -3,8 +3,8 @@
 # AddressSanitizer with UndefinedBehaviorSanitizer (the tsan and asan workflows of
 # CMakePresets.json, into build-tsan/ and build-asan/). Every process of the tests, the tools and
 # the fake tool among them, writes its sanitizer reports into the build's sanitizer-reports/
-# folder: any report fails the run, as a failing test does. Name presets to run only those, e.g.
-# `bash scripts/test-sanitizers.sh tsan`.
+# folder: any report fails the run, as a failing test does. Name workflows to run only those, e.g.
+# `bash scripts/test-sanitizers.sh tsan-quorvex` (the quorvex tests alone, as CI runs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,7 +14,8 @@ presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(tsan asan)
 failed=()
 for preset in "${presets[@]}"; do
-  reports="build-$preset/sanitizer-reports"
+  # A workflow's name begins with its sanitizer's, whose build folder it uses.
+  reports="build-${preset%%-*}/sanitizer-reports"
   rm -rf "$reports"
   mkdir -p "$reports"
   passed=true
