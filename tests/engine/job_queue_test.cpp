@@ -76,14 +76,27 @@ class JobQueueTest : public ::testing::Test {
 };
 
 TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
+  // Each status line waits for the one before to be read: the job reads only the first of a
+  // chunk, as a busy machine may hand it several.
   sandbox.SetScript(kQuorvex,
-                    "print Pos: 1.0s 24f ( 40%) \\r\nsleep 200\n"
-                    "print Pos: 1.0s 24f ( 30%) \\r\nsleep 200\n"
-                    "print Pos: 2.0s 48f ( 60%) \\r\nsleep 200\n"
+                    "print Pos: 1.0s 24f ( 40%) \\r\nawait second\n"
+                    "print Pos: 1.0s 24f ( 30%) \\r\nawait third\n"
+                    "print Pos: 2.0s 48f ( 60%) \\r\nawait end\n"
                     "write after:-o 1000\n" +
                         std::string(kWholeSourceDone));
+  const auto& history = window.progressHistory;
+  const auto shown = [&](int position) {
+    return std::count(history.begin(), history.end(), position);
+  };
   window.source = "  " + sources[0] + " ";
   driver.Click();
+  ASSERT_TRUE(TickUntil([&] { return shown(40) == 1; }));
+  sandbox.Open("second");
+  // A lower percentage keeps the bar where it was.
+  ASSERT_TRUE(TickUntil([&] { return shown(40) == 2; }));
+  sandbox.Open("third");
+  ASSERT_TRUE(TickUntil([&] { return shown(60) == 1; }));
+  sandbox.Open("end");
   ASSERT_TRUE(driver.RunUntilIdle());
 
   ASSERT_EQ(window.boxes.size(), 1u);
@@ -94,9 +107,7 @@ TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
   EXPECT_EQ(window.boxes[0].progressCaptionWhileShown,
             "Progress: output \"" + out.Path() + "a.mp4\" ...")
       << "the times of the ended step were left";
-  const auto& history = window.progressHistory;
-  EXPECT_EQ(std::count(history.begin(), history.end(), 30), 0) << "the bar moved backwards";
-  EXPECT_NE(std::find(history.begin(), history.end(), 60), history.end());
+  EXPECT_EQ(shown(30), 0) << "the bar moved backwards";
   EXPECT_FALSE(idleBeforeTheEnd);
 }
 
