@@ -84,15 +84,20 @@ double Number(const std::string& text, const std::string& key) {
   return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + key.size() + 1, nullptr);
 }
 
+// The file's duration in seconds, as ffprobe gives it.
+double Duration(const std::string& file) {
+  return Number(Run({ZANDREL_FFPROBE, "-v", "error", "-show_entries", "format=duration", "-of",
+                     "default=nw=1", file}),
+                "duration");
+}
+
 }  // namespace
 
 ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch, bool video) {
   const std::string file = "file:" + HostPath(path);
   const std::string sound = scratch + "sound.raw";
   ShownMedia media;
-  media.seconds = Number(Run({ZANDREL_FFPROBE, "-v", "error", "-show_entries",
-                              "format=duration", "-of", "default=nw=1", file}),
-                         "duration");
+  media.seconds = Duration(file);
   // -copyts keeps the file's own times rather than starting each stream at 0.
   Run({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y", "-copyts", "-i", file, "-map", "0:a:0",
        "-af", "aresample=" + std::to_string(kSoundRate) + ":async=1:first_pts=0", "-ac", "1", "-f",
@@ -107,13 +112,19 @@ ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch
                     "scale=8:8,signalstats,metadata=mode=print:key=lavfi.signalstats.YAVG", "-f",
                     "null", "-"}),
                media);
+  media.videoKbps = VideoKbps(path);
+  return media;
+}
+
+double VideoKbps(const std::string& path) {
+  const std::string file = "file:" + HostPath(path);
+  const double seconds = Duration(file);
   const std::string sizes = Run({ZANDREL_FFPROBE, "-v", "error", "-select_streams", "v:0",
                                  "-show_entries", "packet=size", "-of", "csv=p=0", file});
   double bytes = 0;
   std::istringstream lines(sizes);
   for (std::string line; std::getline(lines, line);) bytes += std::strtod(line.c_str(), nullptr);
-  if (media.seconds > 0) media.videoKbps = bytes * 8 / 1000 / media.seconds;
-  return media;
+  return seconds > 0 ? bytes * 8 / 1000 / seconds : 0;
 }
 
 int DecodedFrames(const std::string& path) {

@@ -20,6 +20,9 @@ struct ShownMedia {
 // sound. Throws when ffmpeg or ffprobe fails.
 ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch, bool video);
 
+// The video packets' bits over the file's duration, in kbit/s. Throws when ffprobe fails.
+double VideoKbps(const std::string& path);
+
 // The video frames that a player decodes from the file. Throws when ffprobe fails.
 int DecodedFrames(const std::string& path);
 

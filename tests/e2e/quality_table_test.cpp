@@ -46,7 +46,9 @@ struct QualityCase {
   std::optional<FrameRate> rate;  // the format's own frame rate; none: the source's
   Target target = Target::kKbps;
   int kbps = 0;
-  // How far above its target the bitrate may come out (see kShortClipOvershoot).
+  // The length of the clip that the bitrate is measured on (see kSettledSeconds), and how far
+  // above its target it may come out (see k3gpOvershoot).
+  int bitrateSeconds = kSourceSeconds;
   double mostOverTarget = 1 + kBitrateTolerance;
 };
 
@@ -57,27 +59,32 @@ struct Source {
 
 // The lines' bitrates where they name none are MEncoder's (800 kbit/s for libavcodec) and
 // FFmpeg's (200 kbit/s); H.264 and MPEG-1 take the source's.
-// The low-rate lines on this short, busy clip. libavcodec's rate control steers back to the
-// target only as the bits spent stray by a share of its tolerance, which is a fixed amount (4000
-// kbit by FFmpeg's default, 8000 kbit by MEncoder's vratetol) and so more than these lines spend
-// in ten seconds (300 to 2500 kbit): FLV, PSP and 3GP come out at 1.45, 1.5 and 2.2 times their
-// targets here, and at 1.09, 1.12 and 1.33 times on a minute of the same pictures. 3GP's and
-// PSP's pictures cost 32 and 220 kbit/s even at the coarsest quantiser, 31, so no rate control
-// reaches their targets on this clip. The lines keep both programs' defaults.
-constexpr double kShortClipOvershoot = 2.5;
+// The low-rate lines' bitrate is measured over a minute of the same pictures. libavcodec's rate
+// control steers back to the target only as the bits spent stray by a share of its tolerance, a
+// fixed amount (4000 kbit by FFmpeg's default, 8000 kbit by MEncoder's vratetol), and neither
+// program gives it a buffer to steer by unless told a maximum rate. So in ten seconds FLV, PSP
+// and 3GP spend 300 to 2500 kbit, too little for it to steer, and come out at 1.45, 1.5 and 2.2
+// times their targets, as they do with FFmpeg and MEncoder themselves (MEncoder's FLV: 1.6
+// times); over a minute it has settled.
+constexpr int kSettledSeconds = 60;
+// FLV comes to 1.09 times there, PSP to 1.11 to 1.17. 3GP's 30 kbit/s at 176x144 and 12 fps
+// stays above its target even then, at 1.38 to 1.44 times, as with FFmpeg itself: its rate control settles
+// slowly at 300 bytes a frame, and these pictures cost 30 kbit/s at the coarsest quantiser
+// (softer, blurred ones that cost 23 kbit/s there come to 1.5 times too).
+constexpr double k3gpOvershoot = 1.5;
 
 const QualityCase kTable[] = {
     {0, true, std::nullopt, Target::kKbps, 800},            // MP4: MEncoder's default
     {1, true, std::nullopt, Target::kSourceBitrate},        // MPEG-1: -b <source>k
     {2, true, FrameRate{24000, 1001}, Target::kKbps, 800},  // DivX: -ofps 24000/1001
-    {3, true, std::nullopt, Target::kNone},                 // Xvid: a first pass, quantiser 2
+    {3, true, std::nullopt, Target::kNone},                 // Xvid: a first pass, fixed quantisers
     {4, true, std::nullopt, Target::kSourceBitrate},  // H.264: bitrate=<source>
     {5, true, std::nullopt, Target::kKbps, 800},                          // WMV
     {6, true, std::nullopt, Target::kKbps, 800},                          // WMV (Xbox 360)
-    {7, true, std::nullopt, Target::kKbps, 250, kShortClipOvershoot},     // FLV: vbitrate=250
-    {8, true, std::nullopt, Target::kKbps, 200, kShortClipOvershoot},     // PSP: FFmpeg's default
-    {9, true, std::nullopt, Target::kKbps, 800},                          // MOV: the intermediate's
-    {10, true, FrameRate{12, 1}, Target::kKbps, 30, kShortClipOvershoot},  // 3GP: -r 12 -b 30
+    {7, true, std::nullopt, Target::kKbps, 250, kSettledSeconds},  // FLV: vbitrate=250
+    {8, true, std::nullopt, Target::kKbps, 200, kSettledSeconds},  // PSP: FFmpeg's default
+    {9, true, std::nullopt, Target::kKbps, 800},                   // MOV: the intermediate's
+    {10, true, FrameRate{12, 1}, Target::kKbps, 30, kSettledSeconds, k3gpOvershoot},  // 3GP
     {11, false, std::nullopt, Target::kNone},                             // MP3: no video
 };
 
@@ -118,6 +125,17 @@ std::string EncodeStepOutput(int format, const std::string& source, const std::s
   return output;
 }
 
+// The video's bitrate that the format makes of a longer clip of the same pictures.
+double SettledKbps(int format, int seconds, FrameRate rate) {
+  RealJob job;
+  const std::string source = job.media.Path() + "long.rm";
+  WriteFlashAndBeepClip(source, seconds, rate.num, rate.den);
+  job.Convert(source, format);
+  const std::string output = job.out.Path() + "long" + std::string(kOutputFormats[format].suffix);
+  EXPECT_EQ(job.Verdict(), "Success saving as \"" + output + "\".");
+  return VideoKbps(output);
+}
+
 class QualityTableTest : public ::testing::TestWithParam<Param> {};
 
 TEST_P(QualityTableTest, TheFormatKeepsFramesLengthBitrateProgressAndSync) {
@@ -145,9 +163,13 @@ TEST_P(QualityTableTest, TheFormatKeepsFramesLengthBitrateProgressAndSync) {
     if (c.target != Target::kNone) {
       const int target =
           c.target == Target::kKbps ? c.kbps : std::stoi(job.job.Fields().FBitrate);
-      const double share = made.videoKbps / target;
+      const double kbps = c.bitrateSeconds == kSourceSeconds
+                              ? made.videoKbps
+                              : SettledKbps(c.format, c.bitrateSeconds, from.rate);
+      const double share = kbps / target;
       EXPECT_TRUE(share >= 1 - kBitrateTolerance && share <= c.mostOverTarget)
-          << "the video's bitrate: " << made.videoKbps << " kbit/s for " << target;
+          << "the video's bitrate: " << kbps << " kbit/s for " << target << " over "
+          << c.bitrateSeconds << " s";
     }
 
     EXPECT_EQ(made.flashes.size(), original.flashes.size()) << "flashes lost or gained";

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // A queue over the fake tools, with three source clips and an output folder.
 class JobQueueTest : public ::testing::Test {
- protected:
+ public:
   JobQueueTest() {
     for (const char* name : {"a.rm", "b.rm", "c.rmvb"}) sources.push_back(media.Write(name, "x"));
     window.output = out.Path();
@@ -75,15 +75,33 @@ class JobQueueTest : public ::testing::Test {
   bool idleBeforeTheEnd = false;
 };
 
+// A queue on fixtures of its own, for a table of cases inside one test.
+class FreshQueue : public JobQueueTest {
+  void TestBody() override {}
+};
+
 TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
+  // Each status line waits for the one before to be read: the job reads only the first of a
+  // chunk, as a busy machine may hand it several.
   sandbox.SetScript(kQuorvex,
-                    "print Pos: 1.0s 24f ( 40%) \\r\nsleep 200\n"
-                    "print Pos: 1.0s 24f ( 30%) \\r\nsleep 200\n"
-                    "print Pos: 2.0s 48f ( 60%) \\r\nsleep 200\n"
+                    "print Pos: 1.0s 24f ( 40%) \\r\nawait second\n"
+                    "print Pos: 1.0s 24f ( 30%) \\r\nawait third\n"
+                    "print Pos: 2.0s 48f ( 60%) \\r\nawait end\n"
                     "write after:-o 1000\n" +
                         std::string(kWholeSourceDone));
+  const auto& history = window.progressHistory;
+  const auto shown = [&](int position) {
+    return std::count(history.begin(), history.end(), position);
+  };
   window.source = "  " + sources[0] + " ";
   driver.Click();
+  ASSERT_TRUE(TickUntil([&] { return shown(40) == 1; }));
+  sandbox.Open("second");
+  // A lower percentage keeps the bar where it was.
+  ASSERT_TRUE(TickUntil([&] { return shown(40) == 2; }));
+  sandbox.Open("third");
+  ASSERT_TRUE(TickUntil([&] { return shown(60) == 1; }));
+  sandbox.Open("end");
   ASSERT_TRUE(driver.RunUntilIdle());
 
   ASSERT_EQ(window.boxes.size(), 1u);
@@ -94,9 +112,7 @@ TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
   EXPECT_EQ(window.boxes[0].progressCaptionWhileShown,
             "Progress: output \"" + out.Path() + "a.mp4\" ...")
       << "the times of the ended step were left";
-  const auto& history = window.progressHistory;
-  EXPECT_EQ(std::count(history.begin(), history.end(), 30), 0) << "the bar moved backwards";
-  EXPECT_NE(std::find(history.begin(), history.end(), 60), history.end());
+  EXPECT_EQ(shown(30), 0) << "the bar moved backwards";
   EXPECT_FALSE(idleBeforeTheEnd);
 }
 
@@ -157,21 +173,32 @@ TEST_F(JobQueueTest, EveryFileIsCheckedBeforeTheFirstStarts) {
   EXPECT_TRUE(window.controlsEnabled);
 }
 
-TEST_F(JobQueueTest, StoppingOneFileGoesOnWithTheNext) {
-  sandbox.SetScript(kQuorvex, "hang\n", 1);
-  ConvertAll();
-  ASSERT_TRUE(TickUntil([this] { return sandbox.CallCount(kQuorvex) == 1; }));
-  EXPECT_EQ(queue.CurrentSource(), sources[0]);
-  EXPECT_EQ(queue.FileNumber(), 1);
-  EXPECT_EQ(queue.FileCount(), 3);
-  queue.StopFile();
-  ASSERT_TRUE(driver.RunUntilIdle());
+TEST(JobQueueStopTest, StoppingOneFileGoesOnWithTheNext) {
+  // The first file's probe or its encoder never ends by itself.
+  const struct {
+    const char* during;
+    const char* tool;
+  } cases[] = {{"the probe", kKestrune}, {"the encoder", kQuorvex}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.during);
+    FreshQueue t;
+    t.sandbox.SetScript(c.tool, "hang\n", 1);
+    t.ConvertAll();
+    ASSERT_TRUE(t.TickUntil([&] { return t.sandbox.CallCount(c.tool) == 1; }));
+    EXPECT_EQ(t.queue.CurrentSource(), t.sources[0]);
+    EXPECT_EQ(t.queue.FileNumber(), 1);
+    EXPECT_EQ(t.queue.FileCount(), 3);
+    t.queue.StopFile();
+    ASSERT_TRUE(t.driver.RunUntilIdle());
 
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "2 of 3 files converted.\n\n\"" + sources[0] + "\": Stopped.");
-  EXPECT_FALSE(Output("a.mp4"));
-  EXPECT_TRUE(Output("b.mp4"));
-  EXPECT_FALSE(idleBeforeTheEnd);
+    ASSERT_EQ(t.window.boxes.size(), 1u);
+    EXPECT_EQ(t.window.boxes[0].text,
+              "2 of 3 files converted.\n\n\"" + t.sources[0] + "\": Stopped.");
+    EXPECT_FALSE(t.Output("a.mp4"));
+    EXPECT_TRUE(t.Output("b.mp4"));
+    EXPECT_EQ(t.sandbox.CallCount(kQuorvex), c.tool == kQuorvex ? 3 : 2);
+    EXPECT_FALSE(t.idleBeforeTheEnd);
+  }
 }
 
 TEST_F(JobQueueTest, StoppingAllEndsTheRunAtOnce) {

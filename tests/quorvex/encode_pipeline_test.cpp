@@ -125,8 +125,6 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
        "-lavcopts vcodec=mpeg4 -ofps 24000/1001",
        // The video starts after LAME's own delay (1105 samples, 35 ms at 32000 Hz): one frame.
        {1, 0}},
-      {"Xvid", "clip-xvid.avi", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1",
-       {1, 0}},  // after LAME's 25 ms at 44100 Hz
       {"H.264", "clip-h264.avi",
        "-ovc x264 -oac mp3lame -lameopts abr:br=128 "
        "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=768",
@@ -240,18 +238,42 @@ long long VideoBytes(const std::string& path) {
   return bytes;
 }
 
-// Xvid's first pass encodes at a fixed quantiser of 2 and leaves its statistics, a line a frame,
-// in the output's folder, where the second pass finds them and meets its bitrate with them.
+// Xvid's first pass encodes as MEncoder's does: quantiser 2, and two B-frames between P-frames
+// at 150% of it plus 1, that is 4. It leaves its statistics, a line a frame ("b 4 ..."), in the
+// output's folder, where the second pass finds them and meets its bitrate with them. Every frame
+// of the source is in the file, frame after frame: the last ones too, which the library keeps
+// back for B-frames, and no empty frame where it kept them. (The ffmpeg program's file of this
+// line has those empty frames and lacks the last two, so it is no reference for it.)
 TEST_F(EncodePipelineTest, XvidsFirstPassLeavesTheStatisticsThatItsSecondPassSpendsItsBitsBy) {
+  constexpr int kClipFrames = 50;  // 2 s at 25 fps
   const std::string first = out_.Path() + "first.avi";
   const EncodeOutcome outcome =
       Encode(Settings(clip_, first, "-oac lavc -ovc xvid -xvidencopts pass=1"));
+  EXPECT_EQ(outcome.videoFrames, kClipFrames);
+  std::vector<int64_t> frameSlots;
+  for (const Packet& packet : Packets(first)) {
+    if (packet.stream == 0) frameSlots.push_back(packet.dts);
+  }
+  ASSERT_EQ(frameSlots.size(), static_cast<std::size_t>(kClipFrames));
+  for (std::size_t i = 1; i < frameSlots.size(); ++i) {
+    EXPECT_EQ(frameSlots[i], frameSlots[i - 1] + 1) << "an empty frame before frame " << i;
+  }
+
   std::istringstream statistics(Contents(out_.Path() + "divx2pass.log"));
   int frameLines = 0;
+  int bFrames = 0;
   for (std::string line; std::getline(statistics, line);) {
-    if (!line.empty() && line[0] != '#') ++frameLines;
+    if (line.empty() || line[0] == '#') continue;
+    ++frameLines;
+    std::istringstream fields(line);
+    char type = 0;
+    int quantiser = 0;
+    fields >> type >> quantiser;
+    bFrames += type == 'b';
+    EXPECT_EQ(quantiser, type == 'b' ? 4 : 2) << line;
   }
-  EXPECT_EQ(frameLines, outcome.videoFrames);
+  EXPECT_EQ(frameLines, kClipFrames);
+  EXPECT_GE(bFrames, kClipFrames / 2) << "two B-frames between P-frames";
 
   constexpr int kSecondPassKbps = 100;
   const std::string second = out_.Path() + "second.avi";

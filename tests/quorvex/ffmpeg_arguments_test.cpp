@@ -60,8 +60,8 @@ TEST(FfmpegArgumentsTest, TheProgramsEncoderLinesMakeTheSameFormatsWithFfmpeg) {
        "5 -b:a 128k -joint_stereo:a 0 "
        "-ar 32000 -f avi -avoid_negative_ts disabled"},
       {"Xvid", "-oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1", "o-xvid.avi",
-       "-c:v " ZANDREL_XVID_ENCODER
-       " -b:v 687k -g:v 250 -threads:v 1 -flags:v +qscale+pass1 -global_quality:v 236 -vtag XVID "
+       "-c:v libxvid -b:v 687k -g:v 250 -threads:v 1 -bf:v 2 -b_qfactor:v 1.5 -b_qoffset:v 1 "
+       "-flags:v +pass1 -vtag XVID -vf tpad=stop=2:stop_mode=clone "
        "-pass 1 -passlogfile divx2pass.log -c:a libmp3lame -compression_level:a 5 -b:a 128k "
        "-abr:a 1 -f avi -avoid_negative_ts disabled"},
       {"H.264",
@@ -117,10 +117,12 @@ TEST(FfmpegArgumentsTest, DefaultsAndVariantsAreMencoders) {
       {"video bitrates above 16000 are bit/s",
        "-ovc lavc -oac lavc -lavcopts vbitrate=16000 -lavcopts vbitrate=16001:abitrate=96", "o.avi",
        "-c:v mpeg4 -b:v 16001 -g:v 250 -threads:v 1 -c:a mp2 -b:a 96k -f avi -avoid_negative_ts disabled"},
-      {"xvid's bitrate and a fourcc of choice",
-       "-ovc xvid -xvidencopts bitrate=1200 -ffourcc DIVX -oac lavc", "o.avi",
-       "-c:v " ZANDREL_XVID_ENCODER
-       " -b:v 1200k -g:v 250 -threads:v 1 -vtag DIVX -c:a mp2 -b:a 224k -f avi -avoid_negative_ts disabled"},
+      {"xvid's bitrate, a fourcc of choice, and its drain after the line's filters",
+       "-ovc xvid -xvidencopts bitrate=1200 -ffourcc DIVX -oac lavc -vf scale=320:240 -ofps 12",
+       "o.avi",
+       "-c:v libxvid -b:v 1200k -g:v 250 -threads:v 1 -bf:v 2 -b_qfactor:v 1.5 -b_qoffset:v 1 "
+       "-vtag DIVX -r 12 -vf fps=12,scale=320:240,tpad=stop=2:stop_mode=clone -c:a mp2 -b:a 224k "
+       "-f avi -avoid_negative_ts disabled"},
       {"x264 with no options keeps its own", "-ovc x264 -oac lavc", "o.avi",
        "-c:v libx264 -c:a mp2 -b:a 224k -f avi -avoid_negative_ts disabled"},
       {"vglobal 2 keeps the headers in the stream, 3 also puts them global",

@@ -609,6 +609,9 @@ TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
   answerStop(IDCANCEL);
   ASSERT_TRUE(WaitUntil([&] { return program.FindDialog(kQuestionTitle) == nullptr; }));
   EXPECT_TRUE(program.Text(IDC_PROGRESS_GROUP_BOX).find(L"File 1 of 3") != std::wstring::npos);
+  // The first file's encoder, the third call, has started: a stop during the probe would leave
+  // the next file's encoder to make that call.
+  ASSERT_TRUE(WaitUntil([&] { return program.sandbox.CallCount("quorvex.dll") == 3; }));
   answerStop(IDC_STOP_FILE_BUTTON);
   ASSERT_TRUE(captionHas(program, L"File 2 of 3"));
   EXPECT_FALSE(program.Idle());

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 #include <initializer_list>
+#include <string_view>
 
 #include "codec_options.h"
 #include "option_error.h"
@@ -27,6 +28,12 @@ constexpr int kHighestSampleRate = 384000;
 constexpr const char* kPassLogName = "divx2pass.log";
 // The first pass's fixed quantiser, 2, as libavcodec's quality (FF_QP2LAMBDA a step).
 constexpr const char* kFirstPassQuality = "236";
+// Whether Xvid's MPEG-4 comes from the Xvid library itself (else from FFmpeg's own encoder).
+constexpr bool kXvidLibrary = std::string_view(ZANDREL_XVID_ENCODER) == "libxvid";
+// MEncoder's Xvid: up to two B-frames in a row, each at 150% of its neighbours' quantiser plus 1.
+constexpr int kXvidBFrames = 2;
+constexpr const char* kXvidBQuantiserRatio = "1.5";
+constexpr const char* kXvidBQuantiserOffset = "1";
 
 void Add(LibavOptions& options, std::initializer_list<LibavOption> more) {
   options.insert(options.end(), more);
@@ -72,12 +79,25 @@ std::string BesideFile(const std::string& path, const char* name) {
 }
 
 // Xvid's passes as MEncoder makes them: the first at a fixed quantiser of 2, the second at the
-// bitrate, both with the statistics file in the output's folder.
+// bitrate, both with the statistics file in the output's folder. With the library, B-frames as
+// MEncoder's Xvid puts them, and the first pass's quantiser of 2 from the library's own first
+// pass, which gives the B-frames theirs by the ratio and offset. (FFmpeg's wrapper of the library
+// is never drained, so copies of the last picture push out the frames that the library keeps
+// back for B-frames.) FFmpeg's own encoder, which stands in where the library is missing, makes
+// no B-frames and takes quantiser 2 for every frame of a first pass.
 VideoSettings Xvid(const XvidOptions& xvid, const std::string& output) {
   VideoSettings video;
   video.encoder = ZANDREL_XVID_ENCODER;
   Add(video.options, {{"b", xvid.bitrate}, {"g", kMencoderKeyInterval}, {"threads", kSingleThread}});
-  if (xvid.pass == 1) {
+  if (kXvidLibrary) {
+    Add(video.options, {{"bf", std::to_string(kXvidBFrames)},
+                        {"b_qfactor", kXvidBQuantiserRatio},
+                        {"b_qoffset", kXvidBQuantiserOffset}});
+    video.drainCopies = kXvidBFrames;
+  }
+  if (xvid.pass == 1 && kXvidLibrary) {
+    Add(video.options, {{"flags", "+pass1"}});
+  } else if (xvid.pass == 1) {
     Add(video.options, {{"flags", "+qscale+pass1"}, {"global_quality", kFirstPassQuality}});
   } else if (xvid.pass == 2) {
     Add(video.options, {{"flags", "+pass2"}});

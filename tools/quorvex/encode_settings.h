@@ -26,6 +26,9 @@ struct VideoSettings {
   std::optional<std::string> frameRate;  // the output's frames per second, "24000/1001"
   std::optional<std::string> filters;    // a filter graph in libavfilter's syntax, "scale=W:H"
   bool keepTimestamps = false;           // no frame dropped or doubled for a constant rate
+  // Copies of the last picture, given at the end and not counted, that push out the frames an
+  // encoder keeps back when it cannot be drained.
+  int drainCopies = 0;
   // A two-pass encode: its pass (0: a single pass) and the file of its statistics, which the
   // first pass writes and the second reads.
   int pass = 0;

@@ -27,7 +27,12 @@ void AddVideo(Arguments& arguments, const VideoSettings& video) {
   AddOptions(arguments, video.options, "v");
   if (video.codecTag) Add(arguments, {"-vtag", *video.codecTag});
   if (video.frameRate) Add(arguments, {"-r", *video.frameRate});
-  if (video.filters) Add(arguments, {"-vf", *video.filters});
+  std::string filters = video.filters.value_or("");
+  if (video.drainCopies) {
+    filters += (filters.empty() ? "" : ",") + std::string("tpad=stop=") +
+               std::to_string(video.drainCopies) + ":stop_mode=clone";
+  }
+  if (!filters.empty()) Add(arguments, {"-vf", filters});
   if (video.keepTimestamps) Add(arguments, {"-fps_mode", "passthrough"});
   if (video.pass) Add(arguments, {"-pass", std::to_string(video.pass), "-passlogfile", video.passLog});
 }

@@ -24,10 +24,13 @@ constexpr int kOwnThreads =
     AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
 
 bool RunsPay(const AVCodecContext& encoder) {
-  // A two-pass encode's statistics come from one encoder, frame after frame.
+  // A two-pass encode's statistics come from one encoder, frame after frame. An encoder that
+  // keeps B-frames back and is never drained would lose them at the end of every run.
+  const bool keepsFramesBack =
+      encoder.max_b_frames > 0 && !(encoder.codec->capabilities & AV_CODEC_CAP_DELAY);
   if (encoder.codec_type != AVMEDIA_TYPE_VIDEO || (encoder.codec->capabilities & kOwnThreads) ||
-      (encoder.flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) || CoresAllowed() < 2 ||
-      encoder.gop_size <= 1) {
+      (encoder.flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) || keepsFramesBack ||
+      CoresAllowed() < 2 || encoder.gop_size <= 1) {
     return false;
   }
   const int frameBytes =
@@ -96,10 +99,24 @@ void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
 
 bool StreamEncoder::Encode(const AVFrame* frame) {
   if (runs_) return frame ? runs_->Encode(*frame) : runs_->Finish();
-  const bool going =
-      EncodeFrame(*context_, frame, [this](PacketPtr packet) { return Send(std::move(packet)); });
+  if (drainCopies_ && frame) {
+    frameTimes_.push_back(frame->pts);
+    av_frame_unref(lastFrame_.get());
+    if (av_frame_ref(lastFrame_.get(), frame) < 0) throw std::bad_alloc();
+  }
+  if (drainCopies_ && !frame) {
+    for (int i = 0; i < drainCopies_ && lastFrame_->buf[0]; ++i) {
+      ++lastFrame_->pts;
+      if (!EncodeOne(lastFrame_.get())) return false;
+    }
+  }
+  const bool going = EncodeOne(frame);
   if (frame && encodedFrames_) ++*encodedFrames_;
   return going;
+}
+
+bool StreamEncoder::EncodeOne(const AVFrame* frame) {
+  return EncodeFrame(*context_, frame, [this](PacketPtr packet) { return Send(std::move(packet)); });
 }
 
 void StreamEncoder::WriteStatisticsTo(const std::string& path) {
@@ -114,6 +131,13 @@ void StreamEncoder::WriteStatisticsTo(const std::string& path) {
 
 bool StreamEncoder::Send(PacketPtr packet) {
   if (statistics_.is_open() && context_->stats_out) statistics_ << context_->stats_out;
+  if (!frameTimes_.empty()) {
+    // A packed B-frame is shown from the packet before the next P-frame's, so a decoder holds
+    // each picture back one frame (a tick of the video encoder's clock), as for B-frames.
+    packet->pts = frameTimes_.front();
+    packet->dts = packet->pts - 1;
+    frameTimes_.pop_front();
+  }
   MuxMessage message;
   message.stream = stream_.index;
   message.packet = std::move(packet);

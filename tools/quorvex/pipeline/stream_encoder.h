@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -37,6 +38,12 @@ class StreamEncoder {
   // its progress). At a constant rate each packet lasts one frame. Throws EncodeFailure.
   void Open(const LibavOptions& options, const StreamFacts& source,
             AVRational framesPerSecond = {0, 1}, bool constantRate = false);
+  // For an encoder that keeps that many frames back and is never drained (FFmpeg's wrapper of
+  // the Xvid library with B-frames): at the end, as many copies of the last frame push them out
+  // and stay in the encoder themselves, and each packet takes the time of the frame whose turn it
+  // is, where the wrapper gives it the time of the frame it was encoded with, decoded a frame
+  // before it. Before Open.
+  void DrainWithCopies(int copies) { drainCopies_ = copies; }
   // Encodes the frame (null: drains the encoder) and hands what comes out to the muxer. False
   // once the muxer's queue is aborted. Throws EncodeFailure.
   bool Encode(const AVFrame* frame);
@@ -50,6 +57,7 @@ class StreamEncoder {
 
  private:
   bool Send(PacketPtr packet);
+  bool EncodeOne(const AVFrame* frame);
 
   CodecContextPtr context_;
   AVStream& stream_;
@@ -61,6 +69,9 @@ class StreamEncoder {
   std::unique_ptr<KeyframeRuns> runs_;
   std::string statisticsPath_;
   std::ofstream statistics_;
+  int drainCopies_ = 0;
+  FramePtr lastFrame_ = NewFrame();
+  std::deque<int64_t> frameTimes_;  // of the frames given and not yet out, with drain copies
 };
 
 }  // namespace zandrel::quorvex

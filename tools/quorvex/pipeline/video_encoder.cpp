@@ -248,6 +248,7 @@ void VideoEncoder::OpenEncoder(const AVFrame& frame) {
     context.field_order = AV_FIELD_PROGRESSIVE;
   }
 
+  encoder_.DrainWithCopies(settings_.drainCopies);
   if (settings_.pass == 1) encoder_.WriteStatisticsTo(settings_.passLog);
   if (settings_.pass == 2) {
     passStatistics_ = PassStatistics(settings_.passLog);
