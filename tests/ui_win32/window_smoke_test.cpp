@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -83,6 +85,37 @@ HWND FindProcessWindow(DWORD processId, const std::wstring& className, const std
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// What a process shows, read without waiting on it: each top-level window's caption, "(hidden)"
+// after those not shown, and the text of each child with the given ids.
+std::wstring DescribeProcessWindows(DWORD processId, const std::vector<int>& childIds) {
+  struct Listing {
+    DWORD processId;
+    const std::vector<int>& childIds;
+    std::wstring text;
+  } listing{processId, childIds, {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& l = *reinterpret_cast<Listing*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != l.processId) return TRUE;
+        const auto textOf = [](HWND w) {
+          std::wstring text(512, L'\0');
+          text.resize(static_cast<std::size_t>(InternalGetWindowText(w, text.data(), 512)));
+          return text;
+        };
+        l.text += L"[\"" + textOf(window) + L"\"" + (IsWindowVisible(window) ? L"" : L" (hidden)");
+        for (const int id : l.childIds) {
+          if (HWND child = GetDlgItem(window, id))
+            l.text += L" " + std::to_wstring(id) + L": \"" + textOf(child) + L"\"";
+        }
+        l.text += L"] ";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&listing));
+  return listing.text;
 }
 
 std::wstring WithoutLineBreaks(std::wstring text) {
@@ -201,10 +234,31 @@ class RunningProgram {
   HWND FindDialog(const std::wstring& title) const {
     return FindProcessWindow(processId_, L"#32770", title);
   }
-  // Waits for a dialog with that title to show, its controls made.
-  HWND WaitForDialog(const std::wstring& title) const {
+  // Waits for a dialog with that title to show, its controls made. A long wait tells what the
+  // program shows instead, and how often each tool was called.
+  HWND WaitForDialog(const std::wstring& title,
+                     std::source_location where = std::source_location::current()) const {
     HWND found = nullptr;
-    WaitUntil([&] { return (found = FindDialog(title)) != nullptr && IsWindowVisible(found); });
+    const auto start = std::chrono::steady_clock::now();
+    bool told = false;
+    WaitUntil(
+        [&] {
+          if ((found = FindDialog(title)) != nullptr && IsWindowVisible(found)) return true;
+          if (!told && std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
+            told = true;
+            std::fprintf(
+                stderr, "waiting for \"%s\"; quorvex calls %d, kestrune calls %d; shown: %s\n",
+                Utf8FromWide(title).c_str(), sandbox.CallCount("quorvex.dll"),
+                sandbox.CallCount("kestrune.dll"),
+                Utf8FromWide(
+                    DescribeProcessWindows(
+                        processId_, {IDC_PROGRESS_GROUP_BOX, IDC_CLOSE_BUTTON, IDC_MESSAGE_TEXT}))
+                    .c_str());
+            std::fflush(stderr);
+          }
+          return false;
+        },
+        where);
     return found;
   }
   HWND Control(int id) const { return GetDlgItem(window, id); }
