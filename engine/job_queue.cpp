@@ -73,6 +73,10 @@ void JobQueue::FileEndedWith(const std::string& reason, bool stopped) {
 
 void JobQueue::Tick() {
   if (nextDue_) {
+    // A file may end inside its job's own tick, whose window then handles its messages, this
+    // tick among them: the next file starts once that tick has returned, or the rest of it would
+    // go on with the next file's job.
+    if (job_.Fields().FInTick) return;
     nextDue_ = false;
     if (current_ + 1 < files_.size()) {
       StartFile(current_ + 1);

@@ -157,6 +157,27 @@ TEST_F(JobQueueTest, SeveralFilesRunOneAfterAnotherAndEndWithOneSummary) {
   EXPECT_EQ(window.boxes[1].caption, "INFORMATION");
 }
 
+TEST_F(JobQueueTest, ATickDueWhileAFileEndsStartsTheNextOnceTheEndedFilesTickHasReturned) {
+  // As a busy machine's message loop does: the timer's next tick comes due while the job that
+  // has just ended handles the window's messages.
+  bool ticking = false;
+  const std::function<void()> trackLooks = window.onPendingMessages;
+  window.onPendingMessages = [&] {
+    trackLooks();
+    if (ticking) return;
+    ticking = true;
+    queue.Tick();
+    ticking = false;
+  };
+  ConvertAll();
+  ASSERT_TRUE(driver.RunUntilIdle());
+
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, "3 of 3 files converted.");
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) EXPECT_TRUE(Output(name)) << name;
+  EXPECT_EQ(sandbox.CallCount(kQuorvex), 3);
+}
+
 TEST_F(JobQueueTest, EveryFileIsCheckedBeforeTheFirstStarts) {
   const std::string missing = media.Path() + "gone.rm";
   sources.insert(sources.begin() + 1, missing);
