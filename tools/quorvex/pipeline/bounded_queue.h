@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -19,18 +21,37 @@ class QueueAborted : public std::exception {
 
 // A queue between two stages of the encode, each on its own thread, that holds at most a given
 // number of items: a stage that runs ahead waits for the next one to catch up.
+//
+// Waking a thread costs far more than handing over an item, most of all on another core. So a
+// queue may hand over in batches: a consumer that found it empty sleeps until a batch of items
+// is there, and a producer that found it full until there is room for a batch. A consumer never
+// sleeps longer than kLongestBatchWait for a batch that does not come, and an item pushed with
+// Wake::kNow (a stream's last) wakes it at once.
 template <typename T>
 class BoundedQueue {
  public:
-  explicit BoundedQueue(std::size_t capacity) : capacity_(capacity) {}
+  enum class Wake { kInBatches, kNow };
+  static constexpr std::chrono::milliseconds kLongestBatchWait{20};
+
+  // batch: at most half the capacity; 1 wakes a waiting stage for every item.
+  explicit BoundedQueue(std::size_t capacity, std::size_t batch = 1)
+      : capacity_(capacity),
+        batch_(std::clamp<std::size_t>(batch, 1, std::max<std::size_t>(1, capacity / 2))) {}
 
   // Waits for room. False when the queue was aborted: the item is dropped.
-  bool Push(T item) {
+  bool Push(T item, Wake wake = Wake::kInBatches) {
     std::unique_lock lock(mutex_);
-    notFull_.wait(lock, [this] { return aborted_ || items_.size() < capacity_; });
+    if (items_.size() >= capacity_) {
+      notFull_.wait(lock, [this] { return aborted_ || items_.size() + batch_ <= capacity_; });
+    }
     if (aborted_) return false;
     items_.push_back(std::move(item));
-    notEmpty_.notify_one();
+    if (wake == Wake::kNow) {
+      wakeNow_ = true;
+      notEmpty_.notify_one();
+    } else if (items_.size() >= batch_) {
+      notEmpty_.notify_one();
+    }
     return true;
   }
 
@@ -38,12 +59,20 @@ class BoundedQueue {
   // is aborted.
   std::optional<T> Pop() {
     std::unique_lock lock(mutex_);
-    notEmpty_.wait(lock, [this] { return aborted_ || closed_ || !items_.empty(); });
+    if (items_.empty() && !aborted_ && !closed_) {
+      const auto ready = [this] {
+        return aborted_ || closed_ || wakeNow_ || items_.size() >= batch_;
+      };
+      if (!notEmpty_.wait_for(lock, kLongestBatchWait, ready)) {
+        notEmpty_.wait(lock, [this] { return aborted_ || closed_ || !items_.empty(); });
+      }
+    }
     if (aborted_) throw QueueAborted();
     if (items_.empty()) return std::nullopt;
     T item = std::move(items_.front());
     items_.pop_front();
-    notFull_.notify_one();
+    if (items_.empty()) wakeNow_ = false;
+    if (items_.size() + batch_ <= capacity_) notFull_.notify_one();
     return item;
   }
 
@@ -68,10 +97,12 @@ class BoundedQueue {
 
  private:
   const std::size_t capacity_;
+  const std::size_t batch_;
   std::mutex mutex_;
   std::condition_variable notFull_;
   std::condition_variable notEmpty_;
   std::deque<T> items_;
+  bool wakeNow_ = false;  // an item pushed with Wake::kNow is still queued
   bool closed_ = false;
   bool aborted_ = false;
 };

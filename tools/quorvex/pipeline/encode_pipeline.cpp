@@ -18,10 +18,14 @@
 namespace zandrel::quorvex {
 namespace {
 
-// How far each stage may run ahead of the next: packets are small, decoded frames are not.
+// How far each stage may run ahead of the next: packets are small, decoded frames are not. A
+// stage that waits is woken for a batch of items, not for each one.
 constexpr std::size_t kPacketQueueLength = 256;
+constexpr std::size_t kPacketBatch = 32;
 constexpr std::size_t kFrameQueueLength = 8;
+constexpr std::size_t kFrameBatch = 4;
 constexpr std::size_t kMuxQueueLength = 512;
+constexpr std::size_t kMuxBatch = 32;
 
 // The first failure of any stage, which stops every stage by aborting their queues.
 class FirstFailure {
@@ -84,10 +88,10 @@ EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
 
   OutputFile output(settings.container, settings.output);
   output.CopyMetadata(source.Context());
-  PacketQueue videoPackets(kPacketQueueLength);
-  PacketQueue audioPackets(kPacketQueueLength);
-  FrameQueue videoFrames(kFrameQueueLength);
-  MuxQueue mux(kMuxQueueLength);
+  PacketQueue videoPackets(kPacketQueueLength, kPacketBatch);
+  PacketQueue audioPackets(kPacketQueueLength, kPacketBatch);
+  FrameQueue videoFrames(kFrameQueueLength, kFrameBatch);
+  MuxQueue mux(kMuxQueueLength, kMuxBatch);
   std::optional<VideoDecoder> videoDecoder;
   std::optional<VideoEncoder> videoEncoder;
   std::optional<AudioTranscoder> audio;

@@ -51,8 +51,12 @@ bool KeyframeRuns::Encode(const AVFrame& frame) {
   if (!copy) throw std::bad_alloc();
   Run& run = *runs_.back();
   {
+    // Once full, waits for room for a quarter of the frames that may wait, so that the encoders
+    // wake this thread once for several frames.
     std::unique_lock lock(mutex_);
-    roomForFrames_.wait(lock, [&] { return waiting_ < mostWaiting_ || run.done; });
+    if (waiting_ >= mostWaiting_) {
+      roomForFrames_.wait(lock, [&] { return HasRoomForFrames() || run.done; });
+    }
     ++waiting_;
   }
   run.frames.Push(std::move(copy));
@@ -81,6 +85,10 @@ bool KeyframeRuns::NextRun() {
     runs_.back()->frames.Close();
   }
   return StartRun(spread ? kEncoders : 1);
+}
+
+bool KeyframeRuns::HasRoomForFrames() const {
+  return waiting_ + std::max<std::size_t>(1, mostWaiting_ / 4) <= mostWaiting_;
 }
 
 // Waits until fewer than `encoders` runs are busy, forwarding the runs that have ended, then
@@ -137,11 +145,13 @@ void KeyframeRuns::EncodeRun(Run& run) {
     const std::size_t warmUpLength = std::min<std::size_t>(kWarmUpFrames, runLength_ / 4);
     const auto take = [&] {
       std::optional<FramePtr> frame = run.frames.Pop();
+      bool room = true;
       if (frame) {
         const std::lock_guard lock(mutex_);
         --waiting_;
+        room = HasRoomForFrames();
       }
-      roomForFrames_.notify_one();
+      if (room) roomForFrames_.notify_one();
       return frame;
     };
     while (run.warmsUp && warmUp.size() < warmUpLength) {

@@ -74,6 +74,8 @@ class KeyframeRuns {
   bool NextRun();
   bool StartRun(long encoders);
   bool Forward(bool waitForAll);
+  // Whether the frames that wait leave room for a few more; under mutex_.
+  bool HasRoomForFrames() const;
 
   CodecContextPtr settings_;
   LibavOptions options_;

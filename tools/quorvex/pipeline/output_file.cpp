@@ -150,10 +150,10 @@ void OutputFile::WriteStreamStarts() const {
   bool late = false;
   for (std::size_t i = 0; i < streams_.size(); ++i) {
     const StreamState& stream = streams_[i];
-    const int64_t start =
-        stream.firstDts == AV_NOPTS_VALUE
-            ? 0
-            : av_rescale_q(stream.firstDts - first, AV_TIME_BASE_Q, context_->streams[i]->time_base);
+    const int64_t start = stream.firstDts == AV_NOPTS_VALUE
+                              ? 0
+                              : av_rescale_q(stream.firstDts - first, AV_TIME_BASE_Q,
+                                             context_->streams[i]->time_base);
     starts.push_back(static_cast<uint32_t>(start));
     late = late || start > 0;
   }

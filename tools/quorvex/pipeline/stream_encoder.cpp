@@ -7,10 +7,10 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-#include "idle_core_watch.h"
-#include "tool_cores.h"
 #include "encode_failure.h"
 #include "encoder_calls.h"
+#include "idle_core_watch.h"
+#include "tool_cores.h"
 
 namespace zandrel::quorvex {
 namespace {
@@ -35,8 +35,7 @@ bool RunsPay(const AVCodecContext& encoder) {
   }
   const int frameBytes =
       av_image_get_buffer_size(encoder.pix_fmt, encoder.width, encoder.height, 1);
-  return frameBytes > 0 &&
-         int64_t{frameBytes} * encoder.gop_size <= kMostRunBytes;
+  return frameBytes > 0 && int64_t{frameBytes} * encoder.gop_size <= kMostRunBytes;
 }
 
 }  // namespace
@@ -84,8 +83,7 @@ void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
     runs_ = std::make_unique<KeyframeRuns>(
         std::move(runSettings), options, stream_.index, context_->gop_size,
         [this](PacketPtr packet) { return Send(std::move(packet)); },
-        [watch = idleCores_] { return watch->AnotherCoreIsIdle(); },
-        encodedFrames_);
+        [watch = idleCores_] { return watch->AnotherCoreIsIdle(); }, encodedFrames_);
   }
   open_ = true;
   MuxMessage message;
@@ -116,7 +114,8 @@ bool StreamEncoder::Encode(const AVFrame* frame) {
 }
 
 bool StreamEncoder::EncodeOne(const AVFrame* frame) {
-  return EncodeFrame(*context_, frame, [this](PacketPtr packet) { return Send(std::move(packet)); });
+  return EncodeFrame(*context_, frame,
+                     [this](PacketPtr packet) { return Send(std::move(packet)); });
 }
 
 void StreamEncoder::WriteStatisticsTo(const std::string& path) {
@@ -152,7 +151,7 @@ bool StreamEncoder::End() {
   MuxMessage message;
   message.kind = MuxMessage::Kind::kEnded;
   message.stream = stream_.index;
-  return mux_.Push(std::move(message));
+  return mux_.Push(std::move(message), MuxQueue::Wake::kNow);
 }
 
 }  // namespace zandrel::quorvex

@@ -25,7 +25,7 @@ void VideoDecoder::Run(PacketQueue& packets, FrameQueue& frames) {
   const int64_t end =
       av_rescale_q_rnd(pts_, AV_TIME_BASE_Q, timeBase_,
                        static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
-  frames.Push({nullptr, end});
+  frames.Push({nullptr, end}, FrameQueue::Wake::kNow);
 }
 
 bool VideoDecoder::Decode(const AVPacket* packet, FrameQueue& frames, bool& ended) {
