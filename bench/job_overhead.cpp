@@ -117,6 +117,16 @@ ToolCommand EncoderCommand(const ToolCommand& quorvex, Encoder encoder, const st
   return quorvex;
 }
 
+// The steps of a job of the format, to run directly. The job ends with a probe of its output,
+// a tool's work like the others: it runs among quorvex's steps, so that it is no part of the
+// program's own cost.
+std::vector<TStep> DirectSteps(int format, Encoder encoder) {
+  std::vector<TStep> steps{stProbe, stEncode};
+  if (IsTwoStepFormat(format)) steps.push_back(stTranscode);
+  if (encoder == Encoder::kQuorvex) steps.push_back(stVerify);
+  return steps;
+}
+
 std::string StepTimes(const std::vector<double>& seconds, double& total) {
   std::string text;
   total = 0;
@@ -165,9 +175,8 @@ int main(int argc, char** argv) {
     direct.FOutputFile = work + "direct/output" + std::string(kOutputFormats[format].suffix);
     direct.FTempFile = work + "direct/intermediate.mp4";
     direct.FBitrate = job.Fields().FBitrate;
-    std::vector<TStep> steps{stProbe, stEncode};
-    if (IsTwoStepFormat(format)) steps.push_back(stTranscode);
     for (std::size_t e = 0; e < std::size(kEncoders); ++e) {
+      const std::vector<TStep> steps = DirectSteps(format, kEncoders[e]);
       stepSeconds[e].resize(steps.size(), 1e9);
       for (std::size_t i = 0; i < steps.size(); ++i) {
         direct.FStep = steps[i];
@@ -192,7 +201,7 @@ int main(int argc, char** argv) {
   std::printf(
       "format %d (%s), %zu steps:\n"
       "  the job with its tools            %6.2f s\n"
-      "  its steps run directly, quorvex   %6.2f s (%s)\n"
+      "  its steps run directly, quorvex   %6.2f s (%s, the last the output's check)\n"
       "  the same steps with MEncoder      %6.2f s (%s)  job/these %.2f\n"
       "  the same steps with ffmpeg        %6.2f s (%s)  job/these %.2f\n"
       "  the program's own cost            %6.2f s, %.2f s a step\n",
