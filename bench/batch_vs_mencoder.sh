@@ -59,7 +59,7 @@ for format in "${formats[@]}"; do
   theirs=$(measure bash -c 'find "$1/sources" -name "*.rmvb" -print0 |
     xargs -0 -P "$2" -n 1 bash -c "their_steps \"\$0\" \"\$1\" >/dev/null 2>&1" "$3"' \
     _ "$work" "$cores" "$format")
-  if [ "$(outputs_in "$work/ours")" -ne "$files" ] ||
+  if [ "$(outputs_in "$work/ours" "clip-*")" -ne "$files" ] ||
     [ "$(outputs_in "$work/theirs" "output*")" -ne "$files" ]; then
     echo "format $format: not every file was converted" >&2
     exit 1
