@@ -12,8 +12,8 @@ namespace {
 
 using Clock = FileConversion::Clock;
 
-// The longest the loop sleeps, so that a stop request is seen soon.
-constexpr auto kLongestSleep = std::chrono::milliseconds(100);
+// The longest the loop sleeps, so that a stop request and a tool's end are seen soon.
+constexpr auto kLongestSleep = std::chrono::milliseconds(10);
 
 }  // namespace
 

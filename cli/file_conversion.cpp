@@ -45,7 +45,9 @@ void FileConversion::Start() {
 }
 
 void FileConversion::Poll(Clock::time_point now) {
-  if (finished_ || !window_.TickDue(now)) return;
+  if (finished_ || !(window_.TickDue(now) || (window_.TimerEnabled() && job_.ToolHasEnded()))) {
+    return;
+  }
   window_.TickTaken(now);
   Dispatch([this] { job_.Tick(); });
   NoteEnd();

@@ -22,7 +22,7 @@ struct FileResult {
   FileStatus status = FileStatus::kFailed;
   // Why it was not converted, or was converted only partly, in plain words; empty when converted.
   std::string reason;
-  double seconds = 0;  // from its start to its end
+  double seconds = 0;                   // from its start to its end
   std::vector<std::string> toolOutput;  // the tools' last lines, oldest first
 };
 
@@ -51,7 +51,8 @@ class FileConversion {
 
   // The Convert command. The job may end at once, when a check fails.
   void Start();
-  // Ticks the job when its timer is due.
+  // Ticks the job when its timer is due, or at once when its step's tool has ended, so that a
+  // batch loses no time between one tool and the next.
   void Poll(Clock::time_point now);
   // Ends the tool and deletes the intermediate file and the partial output.
   void Stop();

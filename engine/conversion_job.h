@@ -42,6 +42,8 @@ class ConversionJob {
   // A job has started its tools and has not yet ended.
   bool Running() const { return running_; }
   JobState State() const { return state_; }
+  // The current step's tool has ended: the next tick ends the step.
+  bool ToolHasEnded() { return running_ && runner_.ChildHasEnded(); }
 
   const JobFields& Fields() const { return job_; }
   const std::string& AppDir() const { return FAppDir; }
@@ -93,7 +95,7 @@ class ConversionJob {
   bool skipConverted_ = false;
   std::string earlierOutput_;  // the output already there, while it is checked; not the job's own
   std::string privateFolder_;  // the job's own folder for its intermediate file, or empty
-  ConvertedTime converted_;     // what the running step's tool says it has converted
+  ConvertedTime converted_;    // what the running step's tool says it has converted
   std::optional<double> readFromSource_;  // what the encoder converted of the source
   std::optional<double> lastStepConverted_;
   std::string sourceReport_;  // the probe's report on the source
