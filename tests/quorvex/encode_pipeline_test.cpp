@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -169,15 +170,17 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
 
 // An encoder without threads of its own spreads over two cores in runs of frames as long as the
 // keyframe interval (250 frames, ten seconds), each a fresh encoder's begun with a keyframe,
-// while a second core is idle; else one encoder goes on. Either way the times, the keyframes and
-// the bitrate are the ffmpeg program's.
+// while a second core is idle and each run spends enough bits for its rate control to steer;
+// else one encoder goes on. Either way the times, the keyframes and the bitrate are the ffmpeg
+// program's.
 TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "runs need two cores";
   const std::string longClip = WriteClip(out_, "long.rm", true, 12);
   const EncodeSettings settings =
       Settings(longClip, out_.Path() + "long.wmv",
                "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc "
-               "-lavcopts acodec=wmav2 -lavcopts vbitrate=100");  // a rate that binds
+               // Each run's 4000 kbit reach the rate control's tolerance: runs are worth it.
+               "-lavcopts acodec=wmav2 -lavcopts vbitrate=400");
   Encode(settings);
   EncodeSettings theirs = settings;
   theirs.output = out_.Path() + "ffmpeg-long.wmv";
@@ -205,6 +208,32 @@ TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
   EXPECT_EQ(keyframes, 2);
   EXPECT_NEAR(static_cast<double>(videoBytes[0]) / static_cast<double>(videoBytes[1]), 1, 0.05)
       << "the video is not near the bitrate it was given";
+}
+
+// At FLV's 250 kbit/s a run of ten seconds spends less than the rate control's tolerance, so
+// fresh encoders would keep overshooting: one encoder makes the ffmpeg program's video, packet
+// for packet, however idle the other core.
+TEST_F(EncodePipelineTest, ALineTooLeanForRunsKeepsOneEncoder) {
+  const std::string longClip = WriteClip(out_, "long.rm", true, 12);
+  const EncodeSettings settings =
+      Settings(longClip, out_.Path() + "long.flv",
+               "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc "
+               "-lavcopts vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3");
+  Encode(settings);
+  EncodeSettings theirs = settings;
+  theirs.output = out_.Path() + "ffmpeg-long.flv";
+  RunFfmpeg(FfmpegArguments(theirs));
+  // Each stream's packets: how the two are interleaved in the file is the muxer's choice.
+  const auto streamsOf = [](const std::string& path) {
+    std::map<int, std::vector<std::string>> streams;
+    for (const Packet& packet : Packets(path)) {
+      streams[packet.stream].push_back(std::to_string(packet.pts) + ":" + packet.data);
+    }
+    return streams;
+  };
+  const std::map<int, std::vector<std::string>> ours = streamsOf(settings.output);
+  ASSERT_EQ(ours.size(), 2u);
+  EXPECT_TRUE(ours == streamsOf(theirs.output)) << "the packets differ";
 }
 
 TEST_F(EncodePipelineTest, ASourceWithoutVideoMakesAudioAloneUnlessVideoIsRequired) {
