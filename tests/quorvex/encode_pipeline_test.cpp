@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "avi_stream_starts.h"
@@ -98,6 +99,24 @@ class EncodePipelineTest : public ::testing::Test {
                      });
   }
 
+  // The ffmpeg program's file of the same settings, under the given name in the test's folder.
+  std::string FfmpegFile(const EncodeSettings& settings, const std::string& name) const {
+    EncodeSettings theirs = settings;
+    theirs.output = out_.Path() + name;
+    RunFfmpeg(FfmpegArguments(theirs));
+    return theirs.output;
+  }
+
+  // A 12-second clip, longer than a keyframe interval, encoded with the options as `name` and by
+  // the ffmpeg program as "ffmpeg-" `name`: the two files.
+  std::pair<std::string, std::string> EncodeTwelveSecondsBesideFfmpeg(const std::string& name,
+                                                                      const std::string& options) {
+    const EncodeSettings settings =
+        Settings(WriteClip(out_, "long.rm", true, 12), out_.Path() + name, options);
+    Encode(settings);
+    return {settings.output, FfmpegFile(settings, "ffmpeg-" + name)};
+  }
+
   static TempFolder* folder_;
   static std::string clip_;
   static std::string audioClip_;
@@ -149,13 +168,11 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
     const EncodeSettings settings = Settings(clip_, out_.Path() + line.output, line.options);
     const EncodeOutcome outcome = Encode(settings);
 
-    EncodeSettings theirs = settings;
-    theirs.output = out_.Path() + "ffmpeg-" + line.output;
-    RunFfmpeg(FfmpegArguments(theirs));
-    if (!line.aviStarts.empty()) ASSERT_TRUE(WriteAviStreamStarts(theirs.output, line.aviStarts));
+    const std::string theirs = FfmpegFile(settings, "ffmpeg-" + std::string(line.output));
+    if (!line.aviStarts.empty()) ASSERT_TRUE(WriteAviStreamStarts(theirs, line.aviStarts));
     const std::string ours = Contents(settings.output);
     EXPECT_FALSE(ours.empty());
-    EXPECT_TRUE(ours == Contents(theirs.output)) << "the files differ";
+    EXPECT_TRUE(ours == Contents(theirs)) << "the files differ";
 
     EXPECT_TRUE(outcome.hasVideo);
     EXPECT_GT(outcome.videoFrames, 40);
@@ -175,19 +192,14 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
 // program's.
 TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "runs need two cores";
-  const std::string longClip = WriteClip(out_, "long.rm", true, 12);
-  const EncodeSettings settings =
-      Settings(longClip, out_.Path() + "long.wmv",
-               "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc "
-               // Each run's 4000 kbit reach the rate control's tolerance: runs are worth it.
-               "-lavcopts acodec=wmav2 -lavcopts vbitrate=400");
-  Encode(settings);
-  EncodeSettings theirs = settings;
-  theirs.output = out_.Path() + "ffmpeg-long.wmv";
-  RunFfmpeg(FfmpegArguments(theirs));
+  const auto [output, theirs] = EncodeTwelveSecondsBesideFfmpeg(
+      "long.wmv",
+      "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc "
+      // Each run's 4000 kbit reach the rate control's tolerance: runs are worth it.
+      "-lavcopts acodec=wmav2 -lavcopts vbitrate=400");
 
-  const std::vector<Packet> ours = Packets(settings.output);
-  const std::vector<Packet> expected = Packets(theirs.output);
+  const std::vector<Packet> ours = Packets(output);
+  const std::vector<Packet> expected = Packets(theirs);
   ASSERT_EQ(ours.size(), expected.size());
   std::size_t videoBytes[2] = {0, 0};
   int keyframes = 0;
@@ -214,15 +226,10 @@ TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
 // fresh encoders would keep overshooting: one encoder makes the ffmpeg program's video, packet
 // for packet, however idle the other core.
 TEST_F(EncodePipelineTest, ALineTooLeanForRunsKeepsOneEncoder) {
-  const std::string longClip = WriteClip(out_, "long.rm", true, 12);
-  const EncodeSettings settings =
-      Settings(longClip, out_.Path() + "long.flv",
-               "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc "
-               "-lavcopts vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3");
-  Encode(settings);
-  EncodeSettings theirs = settings;
-  theirs.output = out_.Path() + "ffmpeg-long.flv";
-  RunFfmpeg(FfmpegArguments(theirs));
+  const auto [output, theirs] = EncodeTwelveSecondsBesideFfmpeg(
+      "long.flv",
+      "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc "
+      "-lavcopts vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3");
   // Each stream's packets: how the two are interleaved in the file is the muxer's choice.
   const auto streamsOf = [](const std::string& path) {
     std::map<int, std::vector<std::string>> streams;
@@ -231,9 +238,9 @@ TEST_F(EncodePipelineTest, ALineTooLeanForRunsKeepsOneEncoder) {
     }
     return streams;
   };
-  const std::map<int, std::vector<std::string>> ours = streamsOf(settings.output);
+  const std::map<int, std::vector<std::string>> ours = streamsOf(output);
   ASSERT_EQ(ours.size(), 2u);
-  EXPECT_TRUE(ours == streamsOf(theirs.output)) << "the packets differ";
+  EXPECT_TRUE(ours == streamsOf(theirs)) << "the packets differ";
 }
 
 TEST_F(EncodePipelineTest, ASourceWithoutVideoMakesAudioAloneUnlessVideoIsRequired) {
