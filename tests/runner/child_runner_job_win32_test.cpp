@@ -1,6 +1,7 @@
 // Windows: each tool runs in a job of its own; its end is told by the process object, whatever
 // its exit code; and starting, ending and dropping tools leaves no handle and no process behind.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -35,10 +36,12 @@ TEST_F(ChildRunnerLifetimeTest, ManyToolsLeakNoHandlesAndNoProcesses) {
     for (int cycle = 0; cycle < 200; ++cycle) {
       SCOPED_TRACE(cycle);
       if (cycle % 2 == 0) {
-        ASSERT_TRUE(Start(runner, kQuorvex));
+        // A start that fails says the system's reason: once, under load, a start failed here
+        // under Wine for a reason not yet known.
+        ASSERT_TRUE(Start(runner, kQuorvex)) << "system error " << GetLastError();
         ASSERT_EQ(ReadUntilEnded(runner), "cycle\n");
       } else {
-        ASSERT_TRUE(Start(runner, kKestrune));
+        ASSERT_TRUE(Start(runner, kKestrune)) << "system error " << GetLastError();
         runner.TerminateChild();
         ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
       }
