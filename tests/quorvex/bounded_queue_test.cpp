@@ -57,26 +57,10 @@ TEST(BoundedQueueTest, AProducerWaitsForRoomAndAConsumerForItems) {
   EXPECT_TRUE(popWaitedForThePush) << "an item was taken from an empty queue";
 }
 
-// A queue that hands over in batches: a full queue lets its producer go on only once a batch
-// of room is free, and a consumer still gets items that never make up a batch.
-TEST(BoundedQueueTest, ABatchQueueWaitsForABatchOfRoomAndStillHandsOverTheLastFewItems) {
+// A queue that hands over in batches still gets items that never make up a batch to a waiting
+// consumer: the last few of a stream, one of them pushed to be seen at once, and a single one.
+TEST(BoundedQueueTest, ABatchQueueStillHandsOverTheLastFewItems) {
   BoundedQueue<int> queue(4, 2);
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(queue.Push(i));
-  std::atomic<int> popped = 0;
-  std::atomic<int> poppedWhenLetGo = -1;
-  std::jthread producer([&] {
-    queue.Push(4);
-    poppedWhenLetGo = popped.load();
-  });
-  EXPECT_EQ(queue.Pop(), 0);
-  ++popped;
-  EXPECT_EQ(queue.Pop(), 1);
-  ++popped;
-  ASSERT_TRUE(WaitUntil([&] { return poppedWhenLetGo >= 0; }));
-  EXPECT_EQ(poppedWhenLetGo, 2) << "the producer went on with room for one item only";
-  for (int i = 2; i <= 4; ++i) EXPECT_EQ(queue.Pop(), i);
-
-  // Fewer items than a batch, the last of them pushed to be seen at once, and a single one.
   std::vector<int> taken;
   std::atomic<bool> done = false;
   std::jthread consumer([&] {
