@@ -64,19 +64,17 @@ TEST(BoundedQueueTest, ABatchQueueStillHandsOverTheLastFewItems) {
   std::vector<int> taken;
   std::atomic<bool> done = false;
   std::jthread consumer([&] {
-    try {
-      for (int i = 0; i < 3; ++i) taken.push_back(*queue.Pop());
-    } catch (const QueueAborted&) {
-    }
+    for (int i = 0; i < 3; ++i) taken.push_back(*queue.Pop());
     done = true;
   });
   queue.Push(5);
   queue.Push(6, BoundedQueue<int>::Wake::kNow);
+  // The last one comes after the consumer's first look at an empty queue has timed out.
+  std::this_thread::sleep_for(3 * BoundedQueue<int>::kLongestBatchWait);
   queue.Push(7);
-  const bool handedOver = WaitUntil([&] { return done.load(); });
-  queue.Abort();
+  EXPECT_TRUE(WaitUntil([&] { return done.load(); }))
+      << "items short of a batch never reached the consumer";
   consumer.join();
-  EXPECT_TRUE(handedOver) << "items short of a batch never reached the consumer";
   EXPECT_EQ(taken, (std::vector<int>{5, 6, 7}));
 }
 

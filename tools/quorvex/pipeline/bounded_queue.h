@@ -59,13 +59,12 @@ class BoundedQueue {
   // is aborted.
   std::optional<T> Pop() {
     std::unique_lock lock(mutex_);
-    if (items_.empty() && !aborted_ && !closed_) {
-      const auto ready = [this] {
-        return aborted_ || closed_ || wakeNow_ || items_.size() >= batch_;
-      };
-      if (!notEmpty_.wait_for(lock, kLongestBatchWait, ready)) {
-        notEmpty_.wait(lock, [this] { return aborted_ || closed_ || !items_.empty(); });
-      }
+    const auto ready = [this] {
+      return aborted_ || closed_ || wakeNow_ || items_.size() >= batch_;
+    };
+    // A push short of a batch wakes nobody: each look that times out takes what is there.
+    while (items_.empty() && !aborted_ && !closed_) {
+      notEmpty_.wait_for(lock, kLongestBatchWait, ready);
     }
     if (aborted_) throw QueueAborted();
     if (items_.empty()) return std::nullopt;
