@@ -36,8 +36,8 @@ TEST_F(ChildRunnerLifetimeTest, ManyToolsLeakNoHandlesAndNoProcesses) {
     for (int cycle = 0; cycle < 200; ++cycle) {
       SCOPED_TRACE(cycle);
       if (cycle % 2 == 0) {
-        // A start that fails says the system's reason: once, under load, a start failed here
-        // under Wine for a reason not yet known.
+        // A start that fails says the system's reason: under Wine, starts here have failed with
+        // ERROR_INTERNAL_ERROR while other test programs started beside this one.
         ASSERT_TRUE(Start(runner, kQuorvex)) << "system error " << GetLastError();
         ASSERT_EQ(ReadUntilEnded(runner), "cycle\n");
       } else {
