@@ -67,6 +67,18 @@ std::string Contents(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// The index of the file's video stream, or a negative number.
+int VideoStreamOf(const std::string& path) {
+  AVFormatContext* context = nullptr;
+  if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return -1;
+  int index = -1;
+  if (avformat_find_stream_info(context, nullptr) >= 0) {
+    index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  }
+  avformat_close_input(&context);
+  return index;
+}
+
 std::string WriteClip(const TempFolder& folder, const std::string& name, bool video,
                       int seconds = 2) {
   const std::string path = folder.Path() + name;
@@ -107,12 +119,12 @@ class EncodePipelineTest : public ::testing::Test {
     return theirs.output;
   }
 
-  // A 12-second clip, longer than a keyframe interval, encoded with the options as `name` and by
-  // the ffmpeg program as "ffmpeg-" `name`: the two files.
-  std::pair<std::string, std::string> EncodeTwelveSecondsBesideFfmpeg(const std::string& name,
-                                                                      const std::string& options) {
+  // A 30-second clip, three keyframe intervals, encoded with the options as `name` and by the
+  // ffmpeg program as "ffmpeg-" `name`: the two files.
+  std::pair<std::string, std::string> EncodeLongClipBesideFfmpeg(const std::string& name,
+                                                                 const std::string& options) {
     const EncodeSettings settings =
-        Settings(WriteClip(out_, "long.rm", true, 12), out_.Path() + name, options);
+        Settings(WriteClip(out_, "long.rm", true, 30), out_.Path() + name, options);
     Encode(settings);
     return {settings.output, FfmpegFile(settings, "ffmpeg-" + name)};
   }
@@ -186,61 +198,63 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
 }
 
 // An encoder without threads of its own spreads over two cores in runs of frames as long as the
-// keyframe interval (250 frames, ten seconds), each a fresh encoder's begun with a keyframe,
-// while a second core is idle and each run spends enough bits for its rate control to steer;
-// else one encoder goes on. Either way the times, the keyframes and the bitrate are the ffmpeg
-// program's.
-TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesAndKeyframes) {
+// keyframe interval (250 frames, ten seconds), each begun with a keyframe, that two encoders
+// take in turn, each going on from run to run (three runs: the first encoder takes the third),
+// while a second core is idle; else one encoder goes on. Either way each stream's times and
+// keyframes are the ffmpeg program's, and so is the audio, and the video keeps to its bitrate:
+// on WMV's line and on FLV's lean one. (The quality table's FLV rows show that a fresh rate
+// control for every run overshot there by a third.)
+TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesKeyframesAndBitrate) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "runs need two cores";
-  const auto [output, theirs] = EncodeTwelveSecondsBesideFfmpeg(
-      "long.wmv",
-      "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc "
-      // Each run's 4000 kbit reach the rate control's tolerance: runs are worth it.
-      "-lavcopts acodec=wmav2 -lavcopts vbitrate=400");
-
-  const std::vector<Packet> ours = Packets(output);
-  const std::vector<Packet> expected = Packets(theirs);
-  ASSERT_EQ(ours.size(), expected.size());
-  std::size_t videoBytes[2] = {0, 0};
-  int keyframes = 0;
-  for (std::size_t i = 0; i < ours.size(); ++i) {
-    SCOPED_TRACE("packet " + std::to_string(i));
-    ASSERT_EQ(ours[i].stream, expected[i].stream);
-    EXPECT_EQ(ours[i].pts, expected[i].pts);
-    EXPECT_EQ(ours[i].dts, expected[i].dts);
-    EXPECT_EQ(ours[i].key, expected[i].key);
-    if (ours[i].stream == 0) {
-      videoBytes[0] += ours[i].data.size();
-      videoBytes[1] += expected[i].data.size();
-      keyframes += ours[i].key;
-    } else {
-      EXPECT_TRUE(ours[i].data == expected[i].data) << "the audio differs";
-    }
-  }
-  EXPECT_EQ(keyframes, 2);
-  EXPECT_NEAR(static_cast<double>(videoBytes[0]) / static_cast<double>(videoBytes[1]), 1, 0.05)
-      << "the video is not near the bitrate it was given";
-}
-
-// At FLV's 250 kbit/s a run of ten seconds spends less than the rate control's tolerance, so
-// fresh encoders would keep overshooting: one encoder makes the ffmpeg program's video, packet
-// for packet, however idle the other core.
-TEST_F(EncodePipelineTest, ALineTooLeanForRunsKeepsOneEncoder) {
-  const auto [output, theirs] = EncodeTwelveSecondsBesideFfmpeg(
-      "long.flv",
-      "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc "
-      "-lavcopts vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3");
+  const struct {
+    const char* name;
+    const char* options;
+  } lines[] = {
+      {"runs.wmv",
+       "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc "
+       "-lavcopts acodec=wmav2 -lavcopts vbitrate=400"},
+      {"runs.flv",
+       "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc "
+       "-lavcopts vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3"},
+  };
   // Each stream's packets: how the two are interleaved in the file is the muxer's choice.
   const auto streamsOf = [](const std::string& path) {
-    std::map<int, std::vector<std::string>> streams;
-    for (const Packet& packet : Packets(path)) {
-      streams[packet.stream].push_back(std::to_string(packet.pts) + ":" + packet.data);
-    }
+    std::map<int, std::vector<Packet>> streams;
+    for (Packet& packet : Packets(path)) streams[packet.stream].push_back(std::move(packet));
     return streams;
   };
-  const std::map<int, std::vector<std::string>> ours = streamsOf(output);
-  ASSERT_EQ(ours.size(), 2u);
-  EXPECT_TRUE(ours == streamsOf(theirs)) << "the packets differ";
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.name);
+    const auto [output, theirs] = EncodeLongClipBesideFfmpeg(line.name, line.options);
+    const std::map<int, std::vector<Packet>> ours = streamsOf(output);
+    const std::map<int, std::vector<Packet>> expected = streamsOf(theirs);
+    ASSERT_EQ(ours.size(), 2u);
+    ASSERT_EQ(expected.size(), 2u);
+    const int video = VideoStreamOf(output);
+    ASSERT_EQ(video, VideoStreamOf(theirs));
+    for (const auto& [stream, packets] : expected) {
+      SCOPED_TRACE("stream " + std::to_string(stream));
+      const std::vector<Packet>& made = ours.at(stream);
+      ASSERT_EQ(made.size(), packets.size());
+      std::size_t bytes[2] = {0, 0};
+      int keyframes = 0;
+      for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE("packet " + std::to_string(i));
+        EXPECT_EQ(made[i].pts, packets[i].pts);
+        EXPECT_EQ(made[i].dts, packets[i].dts);
+        EXPECT_EQ(made[i].key, packets[i].key);
+        if (stream != video) EXPECT_TRUE(made[i].data == packets[i].data) << "the audio differs";
+        bytes[0] += made[i].data.size();
+        bytes[1] += packets[i].data.size();
+        keyframes += made[i].key;
+      }
+      if (stream == video) {
+        EXPECT_EQ(keyframes, 3);
+        EXPECT_NEAR(static_cast<double>(bytes[0]) / static_cast<double>(bytes[1]), 1, 0.05)
+            << "the video is not near the bitrate it was given";
+      }
+    }
+  }
 }
 
 TEST_F(EncodePipelineTest, ASourceWithoutVideoMakesAudioAloneUnlessVideoIsRequired) {

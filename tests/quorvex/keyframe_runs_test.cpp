@@ -46,7 +46,7 @@ FramePtr MovingGradient(int64_t pts) {
 
 const LibavOptions kOptions{{"b", "300k"}, {"g", "10"}, {"threads", "1"}};
 
-// 35 packets in order, a keyframe every ten.
+// The packets in order, a keyframe every ten.
 void ExpectRunsOfTen(const std::vector<PacketPtr>& packets, int64_t count) {
   ASSERT_EQ(packets.size(), static_cast<std::size_t>(count));
   for (int64_t i = 0; i < count; ++i) {
@@ -58,12 +58,22 @@ void ExpectRunsOfTen(const std::vector<PacketPtr>& packets, int64_t count) {
 
 bool TwoAtOnce() { return true; }
 
-// Whether the intervals go to runs two at once or to one encoder, the packets are the same.
+// Whether the intervals go to runs two at once, to one encoder, or now to one and now to two
+// (a run that goes on, then encoders taking runs in turn, one of them fresh), the packets are
+// the same.
 TEST(KeyframeRunsTest, RunsBeginWithKeyframesAndTheirPacketsComeInOrder) {
-  for (const bool spread : {true, false}) {
-    SCOPED_TRACE(spread ? "two at once" : "one encoder");
+  const struct {
+    const char* name;
+    std::vector<bool> spreads;  // the answers at each interval's start, in turn
+  } cases[] = {
+      {"two at once", {true}},
+      {"one encoder", {false}},
+      {"now one, now two", {true, false, true, true}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
     std::vector<PacketPtr> packets;
-    int asked = 0;
+    std::size_t asked = 0;
     {
       KeyframeRuns runs(
           Wmv2Settings(), kOptions, 0, 10,
@@ -71,15 +81,12 @@ TEST(KeyframeRunsTest, RunsBeginWithKeyframesAndTheirPacketsComeInOrder) {
             packets.push_back(std::move(packet));
             return true;
           },
-          [&] {
-            ++asked;
-            return spread;
-          });
-      for (int64_t pts = 0; pts < 35; ++pts) ASSERT_TRUE(runs.Encode(*MovingGradient(pts)));
+          [&] { return each.spreads[asked++ % each.spreads.size()]; });
+      for (int64_t pts = 0; pts < 45; ++pts) ASSERT_TRUE(runs.Encode(*MovingGradient(pts)));
       ASSERT_TRUE(runs.Finish());
     }
-    EXPECT_EQ(asked, 4) << "asked at each interval's start";
-    ExpectRunsOfTen(packets, 35);
+    EXPECT_EQ(asked, 5u) << "asked at each interval's start";
+    ExpectRunsOfTen(packets, 45);
   }
 }
 

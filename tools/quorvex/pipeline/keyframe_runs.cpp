@@ -19,8 +19,9 @@ KeyframeRuns::KeyframeRuns(CodecContextPtr settings, LibavOptions options, int s
 
 KeyframeRuns::~KeyframeRuns() {
   for (const std::unique_ptr<Run>& run : runs_) run->frames.Abort();
-  for (const std::unique_ptr<Run>& run : runs_) {
-    if (run->thread.joinable()) run->thread.join();
+  for (Lane& lane : lanes_) lane.runs.Abort();
+  for (Lane& lane : lanes_) {
+    if (lane.thread.joinable()) lane.thread.join();
   }
 }
 
@@ -67,7 +68,9 @@ bool KeyframeRuns::Encode(const AVFrame& frame) {
 bool KeyframeRuns::Finish() {
   if (!runs_.empty()) runs_.back()->frames.Close();
   framesInRun_ = 0;
-  return Forward(true);
+  const bool going = Forward(true);
+  for (Lane& lane : lanes_) lane.runs.Close();
+  return going;
 }
 
 // At the start of a keyframe interval: while a second core is idle, the run before ends and a
@@ -104,12 +107,31 @@ bool KeyframeRuns::StartRun(long encoders) {
     if (busy() < encoders) break;
     runDone_.wait(lock, [&] { return busy() < encoders; });
   }
-  auto run = std::make_unique<Run>(runLength_, started_ > 0);
+  Lane* lane = nullptr;
+  {
+    const std::lock_guard lock(mutex_);
+    lane = &FreeLane();
+    lane->busy = true;
+  }
+  // A fresh encoder warms up, but not for the file's first frames.
+  auto run = std::make_unique<Run>(runLength_, !lane->used && started_ > 0);
   ++started_;
-  Run& started = *run;
+  lane->used = true;
+  Run* given = run.get();
   runs_.push_back(std::move(run));
-  started.thread = std::jthread([this, &started] { EncodeRun(started); });
+  if (!lane->thread.joinable()) lane->thread = std::jthread([this, lane] { EncodeLane(*lane); });
+  lane->runs.Push(given, BoundedQueue<Run*>::Wake::kNow);
   return true;
+}
+
+KeyframeRuns::Lane& KeyframeRuns::FreeLane() {
+  Lane* fresh = nullptr;
+  for (Lane& lane : lanes_) {
+    if (lane.busy) continue;
+    if (lane.used) return lane;
+    if (!fresh) fresh = &lane;
+  }
+  return *fresh;  // fewer runs are busy than there are lanes
 }
 
 // Forwards the packets of the runs that have ended, in order, up to the first still running;
@@ -122,7 +144,6 @@ bool KeyframeRuns::Forward(bool waitForAll) {
       if (waitForAll) runDone_.wait(lock, [&] { return front.done; });
       if (!front.done) return true;
     }
-    front.thread.join();
     if (front.failure) std::rethrow_exception(front.failure);
     for (PacketPtr& packet : front.packets) {
       if (!forward_(std::move(packet))) return false;
@@ -132,72 +153,93 @@ bool KeyframeRuns::Forward(bool waitForAll) {
   return true;
 }
 
-// On the run's own thread: a fresh encoder takes the run's frames and gives up all it has. Its
-// rate control reckons the bits it may spend from the frames' times, so the run starts at time
-// 0. A fresh rate control spends too much on its first frames: every run but the first is begun
-// by encoding its first frames once for nothing, their packets dropped, before the run itself
-// starts over with a keyframe.
-void KeyframeRuns::EncodeRun(Run& run) {
+// On a lane's own thread: takes its runs in turn, each to its end, with one encoder opened for
+// the first. After a failure its later runs fail at once.
+void KeyframeRuns::EncodeLane(Lane& lane) {
+  CodecContextPtr encoder;
+  int64_t clock = 0;  // the encoder's next tick
+  std::exception_ptr failure;
   try {
-    CodecContextPtr encoder = CopySettings(*settings_);
-    OpenEncoder(*encoder, options_, streamIndex_);
-    std::vector<FramePtr> warmUp;
-    const std::size_t warmUpLength = std::min<std::size_t>(kWarmUpFrames, runLength_ / 4);
-    const auto take = [&] {
-      std::optional<FramePtr> frame = run.frames.Pop();
-      bool room = true;
-      if (frame) {
+    while (std::optional<Run*> next = lane.runs.Pop()) {
+      Run& run = **next;
+      if (!failure) {
+        try {
+          if (!encoder) {
+            encoder = CopySettings(*settings_);
+            OpenEncoder(*encoder, options_, streamIndex_);
+          }
+          EncodeRun(run, *encoder, clock);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      }
+      if (failure) {
+        run.failure = failure;
+        run.frames.Abort();  // no frame waits for a run that has failed
+      }
+      {
         const std::lock_guard lock(mutex_);
-        --waiting_;
-        room = HasRoomForFrames();
+        run.done = true;
+        lane.busy = false;
       }
-      if (room) roomForFrames_.notify_one();
-      return frame;
-    };
-    while (run.warmsUp && warmUp.size() < warmUpLength) {
-      std::optional<FramePtr> frame = take();
-      if (!frame) break;
-      warmUp.push_back(std::move(*frame));
+      runDone_.notify_all();
+      roomForFrames_.notify_one();
     }
-    const auto warmUpTimes = static_cast<int64_t>(warmUp.size());  // times below are dropped
-    int64_t start = AV_NOPTS_VALUE;
-    const auto keep = [&](PacketPtr packet) {
-      if (packet->pts != AV_NOPTS_VALUE) {
-        if (packet->pts < warmUpTimes) return true;
-        packet->pts += start - warmUpTimes;
-      }
-      if (packet->dts != AV_NOPTS_VALUE) packet->dts += start - warmUpTimes;
-      run.packets.push_back(std::move(packet));
-      return true;
-    };
-    for (int64_t i = 0; i < warmUpTimes; ++i) {
-      FramePtr copy(av_frame_clone(warmUp[i].get()));
-      if (!copy) throw std::bad_alloc();
-      copy->pts = i;
-      EncodeFrame(*encoder, copy.get(), keep);
+  } catch (const QueueAborted&) {
+    // The encode stopped.
+  }
+}
+
+// The run's frames, from a keyframe on, at the encoder's next ticks: its rate control reckons
+// the bits it may spend from the frames' times. A fresh rate control spends too much on its
+// first frames: a fresh encoder that does not start the file first encodes the run's first
+// frames once for nothing, their packets dropped, before the run itself starts over with a
+// keyframe.
+void KeyframeRuns::EncodeRun(Run& run, AVCodecContext& encoder, int64_t& clock) {
+  std::vector<FramePtr> warmUp;
+  const std::size_t warmUpLength = std::min<std::size_t>(kWarmUpFrames, runLength_ / 4);
+  const auto take = [&] {
+    std::optional<FramePtr> frame = run.frames.Pop();
+    bool room = true;
+    if (frame) {
+      const std::lock_guard lock(mutex_);
+      --waiting_;
+      room = HasRoomForFrames();
     }
-    const auto encode = [&](AVFrame& frame) {
-      if (start == AV_NOPTS_VALUE) {
-        start = frame.pts;
-        frame.pict_type = AV_PICTURE_TYPE_I;
-      }
-      frame.pts += warmUpTimes - start;
-      EncodeFrame(*encoder, &frame, keep);
-      if (encodedFrames_) ++*encodedFrames_;
-    };
-    for (FramePtr& frame : warmUp) encode(*frame);
-    while (std::optional<FramePtr> frame = take()) encode(**frame);
-    EncodeFrame(*encoder, nullptr, keep);
-  } catch (...) {
-    run.failure = std::current_exception();
-    run.frames.Abort();  // no frame waits for a run that has failed
+    if (room) roomForFrames_.notify_one();
+    return frame;
+  };
+  while (run.warmsUp && warmUp.size() < warmUpLength) {
+    std::optional<FramePtr> frame = take();
+    if (!frame) break;
+    warmUp.push_back(std::move(*frame));
   }
-  {
-    const std::lock_guard lock(mutex_);
-    run.done = true;
+  for (const FramePtr& frame : warmUp) {
+    FramePtr copy(av_frame_clone(frame.get()));
+    if (!copy) throw std::bad_alloc();
+    copy->pts = clock++;
+    EncodeFrame(encoder, copy.get(), [](PacketPtr) { return true; });
   }
-  runDone_.notify_all();
-  roomForFrames_.notify_one();
+  const int64_t runStart = clock;  // the tick of the run's first frame
+  int64_t start = AV_NOPTS_VALUE;  // its time in the file
+  const auto keep = [&](PacketPtr packet) {
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts += start - runStart;
+    if (packet->dts != AV_NOPTS_VALUE) packet->dts += start - runStart;
+    run.packets.push_back(std::move(packet));
+    return true;
+  };
+  const auto encode = [&](AVFrame& frame) {
+    if (start == AV_NOPTS_VALUE) {
+      start = frame.pts;
+      frame.pict_type = AV_PICTURE_TYPE_I;
+    }
+    frame.pts += runStart - start;
+    clock = frame.pts + 1;
+    EncodeFrame(encoder, &frame, keep);
+    if (encodedFrames_) ++*encodedFrames_;
+  };
+  for (FramePtr& frame : warmUp) encode(*frame);
+  while (std::optional<FramePtr> frame = take()) encode(**frame);
 }
 
 }  // namespace zandrel::quorvex

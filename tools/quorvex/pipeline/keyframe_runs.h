@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -17,12 +18,18 @@
 namespace zandrel::quorvex {
 
 // A video encoder that has no threads of its own, spread over two cores: while a second core is
-// idle, the frames are cut into runs as long as the encoder's keyframe interval, and each run
-// is encoded by a fresh encoder of its own, two runs at once; while none is, the run goes on
-// over the next interval. Each run begins with a keyframe, where the one encoder would have
-// begun a new interval; the packets go on in the runs' order. Two at once, up to half a run of
-// frames waits in all: the second run starts when the first has half its frames left, and so
-// on, so that the two encoders stay busy with half a run of frames in memory.
+// idle, the frames are cut into runs as long as the encoder's keyframe interval, and two
+// encoders, each on a thread of its own, take the runs in turn, two runs at once; while none
+// is, the run goes on over the next interval. Each run begins with a keyframe, where the one
+// encoder would have begun a new interval; the packets go on in the runs' order. Two at once,
+// up to half a run of frames waits in all: the second run starts when the first has half its
+// frames left, and so on, so that the two encoders stay busy with half a run of frames in
+// memory.
+//
+// Each encoder lives as long as the file and goes on from one of its runs to its next on a
+// clock of its own, so that one rate control paces all its runs and only its first run pays
+// for a fresh encoder. It is never drained between runs, so it must give each frame's packet
+// before it takes the next frame (no B-frames).
 class KeyframeRuns {
  public:
   using PacketHandler = std::function<bool(PacketPtr)>;
@@ -67,10 +74,19 @@ class KeyframeRuns {
     std::vector<PacketPtr> packets;
     std::exception_ptr failure;
     bool done = false;  // guarded by KeyframeRuns::mutex_
+  };
+  // One of the encoders: its thread takes the runs given to it one after another.
+  struct Lane {
+    BoundedQueue<Run*> runs{1};
+    bool used = false;  // it has been given a run; only the feeding thread changes it
+    bool busy = false;  // a run given to it has not ended; guarded by KeyframeRuns::mutex_
     std::jthread thread;
   };
 
-  void EncodeRun(Run& run);
+  void EncodeLane(Lane& lane);
+  void EncodeRun(Run& run, AVCodecContext& encoder, int64_t& clock);
+  // A lane whose runs have all ended, one that has encoded before if any; under mutex_.
+  Lane& FreeLane();
   bool NextRun();
   bool StartRun(long encoders);
   bool Forward(bool waitForAll);
@@ -85,6 +101,7 @@ class KeyframeRuns {
   SpreadCheck mayRunTwo_;
   std::atomic<long long>* encodedFrames_;
   std::deque<std::unique_ptr<Run>> runs_;  // started and not yet forwarded, in order
+  std::array<Lane, kEncoders> lanes_;
   int framesInRun_ = 0;
   int started_ = 0;
   std::mutex mutex_;

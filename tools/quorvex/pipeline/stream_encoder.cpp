@@ -23,28 +23,12 @@ constexpr int64_t kMostRunBytes = int64_t{512} << 20;
 constexpr int kOwnThreads =
     AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
 
-// The bits that an encoder spends on a keyframe interval at its bitrate; 0 without a bitrate.
-double BitsPerRun(const AVCodecContext& encoder) {
-  const AVRational frameRate =
-      encoder.framerate.num > 0 ? encoder.framerate : av_inv_q(encoder.time_base);
-  if (encoder.bit_rate <= 0 || frameRate.num <= 0) return 0;
-  return static_cast<double>(encoder.bit_rate) * encoder.gop_size / av_q2d(frameRate);
-}
-
 bool RunsPay(const AVCodecContext& encoder) {
-  // A two-pass encode's statistics come from one encoder, frame after frame. An encoder that
-  // keeps B-frames back and is never drained would lose them at the end of every run.
-  const bool keepsFramesBack =
-      encoder.max_b_frames > 0 && !(encoder.codec->capabilities & AV_CODEC_CAP_DELAY);
-  // The rate control corrects a bitrate that strays only in proportion to its tolerance: a run
-  // that spends less than that ends before its fresh rate control has caught up, and a file
-  // made of such runs keeps every run's overshoot.
-  const double bitsPerRun = BitsPerRun(encoder);
-  const bool rateControlTooSlow =
-      bitsPerRun > 0 && bitsPerRun < static_cast<double>(encoder.bit_rate_tolerance);
+  // A two-pass encode's statistics come from one encoder, frame after frame. The runs'
+  // encoders are not drained between runs, so they must not hold B-frames back.
   if (encoder.codec_type != AVMEDIA_TYPE_VIDEO || (encoder.codec->capabilities & kOwnThreads) ||
-      (encoder.flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) || keepsFramesBack ||
-      rateControlTooSlow || CoresAllowed() < 2 || encoder.gop_size <= 1) {
+      (encoder.flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) || encoder.max_b_frames > 0 ||
+      CoresAllowed() < 2 || encoder.gop_size <= 1) {
     return false;
   }
   const int frameBytes =
