@@ -5,9 +5,10 @@
 # Makes a 60-second 640x360 RealMedia clip (RealVideo 2 + AC-3) and, for every encoder line of
 # the program that MEncoder can still make (formats 2, 3, 5, 6 and the two-step intermediate):
 #  - encodes it with quorvex and with the real mencoder, with the very options the program uses,
-#    the quickest of three turns each, at normal priority: wall time, CPU time (user + system)
-#    and peak memory of each, and the ratios quorvex/MEncoder (the goals: wall 0.6 or less on an
-#    idle machine, CPU 1.0 or less, memory 1.2 or less);
+#    seven turns each taken in turn, at normal priority: the median wall time, CPU time (user +
+#    system) and peak memory of each, and the median of the turns' ratios quorvex/MEncoder, each
+#    taken against the MEncoder turn beside it, so that a machine whose speed drifts weighs less
+#    (the goals: wall 0.6 or less on an idle machine, CPU 1.0 or less, memory 1.2 or less);
 #  - the wall-time ratio again with both at a real-time priority (as root), which weighs the
 #    machine's other work less;
 #  - times quorvex held to one core (taskset), to show how its threads spread;
@@ -47,6 +48,28 @@ kind_check() {
     if (d <= 1) print "same"; else printf "frames %d vs %d\n", a, b }'
 }
 
+turns=7
+# The median of the numbers on standard input, one a line.
+median_of() {
+  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# The median of each figure of the "WALL CPU PEAK" lines given, one a line.
+medians() {
+  local i out=()
+  for i in 1 2 3; do out+=("$(cut -d' ' -f"$i" <<<"$1" | median_of)"); done
+  echo "${out[*]}"
+}
+# Of two sets of "WALL CPU PEAK" lines taken in turn, the median of each figure's ratios, each
+# line of the first over the line of the second beside it.
+median_ratios() {
+  local i out=()
+  for i in 1 2 3; do
+    out+=("$(paste -d' ' <(cut -d' ' -f"$i" <<<"$1") <(cut -d' ' -f"$i" <<<"$2") |
+      awk '{ printf "%.4f\n", $1 / $2 }' | median_of)")
+  done
+  awk -v a="${out[0]}" -v b="${out[1]}" -v c="${out[2]}" 'BEGIN { printf "%.2f %.2f %.2f", a, b, c }'
+}
+
 printf '\n%-20s %21s %6s %6s  %17s %5s  %13s %5s %7s  %s\n' "format" \
   "wall quorvex/MEnc." "ratio" "rt" "CPU quorvex/MEnc." "ratio" "MiB quorv./ME" "ratio" \
   "1 core" "equal in kind"
@@ -59,11 +82,16 @@ for format in 2 3 5 6 1; do
   quorvex=("$program/quorvex.dll" "${q_args[@]}")
   # In the work folder, where MEncoder leaves the log of its Xvid pass.
   mencoder=(env -C "$work" mencoder "${m_args[@]}")
+  q_turns='' m_turns=''
+  for _ in $(seq "$turns"); do
+    q_turns+="$(measure "${quorvex[@]}")"$'\n'
+    m_turns+="$(measure "${mencoder[@]}")"$'\n'
+  done
+  q_turns=${q_turns%$'\n'} m_turns=${m_turns%$'\n'}
+  q=$(medians "$q_turns") m=$(medians "$m_turns") ratios=$(median_ratios "$q_turns" "$m_turns")
   # The least of three turns each, taken in turn, so that other work on the machine weighs less.
-  q='' m='' q_rt='' m_rt='' one_core=''
+  q_rt='' m_rt='' one_core=''
   for _ in 1 2 3; do
-    q=$(smallest "$q" "$(measure "${quorvex[@]}")")
-    m=$(smallest "$m" "$(measure "${mencoder[@]}")")
     if [ ${#realtime[@]} -gt 0 ]; then
       q_rt=$(smallest "$q_rt" "$(measure "${realtime[@]}" "${quorvex[@]}")")
       m_rt=$(smallest "$m_rt" "$(measure "${realtime[@]}" "${mencoder[@]}")")
@@ -73,10 +101,9 @@ for format in 2 3 5 6 1; do
   rt_ratio=-
   [ -z "$q_rt" ] || rt_ratio=$(ratio "$(field "$q_rt" 1)" "$(field "$m_rt" 1)")
   printf '%-20s %9ss / %7ss %6s %6s  %7ss / %6ss %5s  %5s / %5s %5s %6ss  %s\n' \
-    "${names[$format]}" "$(field "$q" 1)" "$(field "$m" 1)" \
-    "$(ratio "$(field "$q" 1)" "$(field "$m" 1)")" "$rt_ratio" \
-    "$(field "$q" 2)" "$(field "$m" 2)" "$(ratio "$(field "$q" 2)" "$(field "$m" 2)")" \
-    "$(field "$q" 3)" "$(field "$m" 3)" "$(ratio "$(field "$q" 3)" "$(field "$m" 3)")" \
+    "${names[$format]}" "$(field "$q" 1)" "$(field "$m" 1)" "$(field "$ratios" 1)" "$rt_ratio" \
+    "$(field "$q" 2)" "$(field "$m" 2)" "$(field "$ratios" 2)" \
+    "$(field "$q" 3)" "$(field "$m" 3)" "$(field "$ratios" 3)" \
     "$(field "$one_core" 1)" \
     "$(kind_check "$work/q-${targets[$format]}" "$work/m-${targets[$format]}")"
   details+=("${names[$format]}: quorvex  $(streams_of "$work/q-${targets[$format]}" | paste -sd' ')")
