@@ -55,8 +55,8 @@ bool KeyframeRuns::Encode(const AVFrame& frame) {
     // Once full, waits for room for a quarter of the frames that may wait, so that the encoders
     // wake this thread once for several frames.
     std::unique_lock lock(mutex_);
-    if (waiting_ >= mostWaiting_) {
-      roomForFrames_.wait(lock, [&] { return HasRoomForFrames() || run.done; });
+    if (waiting_ >= mostWaiting_ && !aRunFailed_) {
+      roomForFrames_.wait(lock, [&] { return HasRoomForFrames() || run.done || aRunFailed_; });
     }
     ++waiting_;
   }
@@ -181,6 +181,7 @@ void KeyframeRuns::EncodeLane(Lane& lane) {
         const std::lock_guard lock(mutex_);
         run.done = true;
         lane.busy = false;
+        if (failure) aRunFailed_ = true;
       }
       runDone_.notify_all();
       roomForFrames_.notify_one();

@@ -109,6 +109,9 @@ class KeyframeRuns {
   // The frames given and not yet taken by a run's encoder, and how many may be.
   std::size_t waiting_ = 0;
   std::size_t mostWaiting_ = kWaitingFramesOfALoneRun;
+  // The frames that a failed run dropped stay counted in waiting_: once one has failed, the
+  // frames go on unthrottled until the failure is thrown in its run's turn.
+  bool aRunFailed_ = false;
   std::condition_variable roomForFrames_;
 };
 
