@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "legacy_options.h"
 #include "media_files.h"
 #include "program_run.h"
 #include "tool_sandbox.h"
@@ -66,13 +68,46 @@ class KestruneRunTest : public ::testing::Test {
   std::string output_;
 };
 
-TEST_F(KestruneRunTest, PrintsWhatFfmpegPrintsAndEndsWithItsStatus) {
-  // The probe: ffmpeg reports on the source, then ends with 1 for want of an output.
-  const ProgramRun kestrune = RunProgram({ZANDREL_KESTRUNE, "-i", clip_});
-  const ProgramRun ffmpeg = RunProgram({ZANDREL_FFMPEG, "-nostdin", "-i", "file:" + clip_});
-  EXPECT_NE(kestrune.output.find("Duration: 00:00:03"), std::string::npos) << kestrune.output;
-  EXPECT_EQ(kestrune.output, ffmpeg.output);
-  EXPECT_EQ(kestrune.exitCode, ffmpeg.exitCode);
+TEST_F(KestruneRunTest, AProbeReadsTheInputAsFfmpegDoesAndPrintsItsTextAndStatus) {
+  // kestrune reads these itself; ffmpeg, under the rules of every other input, must print the
+  // same after its banner (which kestrune leaves out) and end with the same status.
+  const std::string wmv = folder_.Path() + "tone.wmv";
+  const std::string mkv = folder_.Path() + "pattern.mkv";
+  ASSERT_EQ(RunProgram({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-i", clip_, "-c:v", "wmv2",
+                        "-c:a", "wmav2", wmv})
+                .exitCode,
+            0);
+  ASSERT_EQ(RunProgram({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-i", clip_, mkv}).exitCode, 0);
+  const std::string audioOnly = folder_.Path() + "tone.rm";
+  WriteRealMediaAudioOnly(audioOnly);
+  struct Case {
+    std::string name;
+    std::string path;
+    std::string shows;  // what ffmpeg's text must hold for the case to be what it says
+  };
+  const Case cases[] = {
+      {"RealMedia", clip_, "Duration: 00:00:03"},
+      {"RealMedia without video", audioOnly, "Audio: ac3"},
+      {"audio whose channels have no layout", wmv, "Guessed Channel Layout for Input Stream #0.1"},
+      {"damaged", folder_.Write("damaged.rm", "not a video"), "Invalid data found"},
+      {"missing", folder_.Path() + "missing.rm", "No such file or directory"},
+      {"a format the program never reads", mkv, "Format not on whitelist"},
+  };
+  // Where libav's objects lay in memory differs from run to run.
+  const auto withoutAddresses = [](const std::string& text) {
+    return std::regex_replace(text, std::regex("@ 0x[0-9a-f]+"), "@ ADDRESS");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun kestrune = RunProgram({ZANDREL_KESTRUNE, "-i", c.path});
+    const ProgramRun ffmpeg = RunProgram({ZANDREL_FFMPEG, "-nostdin", "-hide_banner",
+                                          "-protocol_whitelist", kestrune::kInputProtocols,
+                                          "-format_whitelist", kestrune::kInputFormats, "-i",
+                                          "file:" + c.path});
+    EXPECT_NE(ffmpeg.output.find(c.shows), std::string::npos) << ffmpeg.output;
+    EXPECT_EQ(withoutAddresses(kestrune.output), withoutAddresses(ffmpeg.output));
+    EXPECT_EQ(kestrune.exitCode, ffmpeg.exitCode);
+  }
 }
 
 TEST_F(KestruneRunTest, AFailedTranscodeLeavesNoOutputAndEndsWithFfmpegsFailure) {

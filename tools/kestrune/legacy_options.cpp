@@ -10,11 +10,6 @@ namespace {
 
 // Old FFmpeg read a bitrate without a unit below this as kbit/s.
 constexpr int kLowestBitsPerSecond = 1000;
-// Inputs are read from files only, whatever a file holds: a playlist or a description that names
-// network addresses opens nothing. The formats are those of a RealMedia source, of the encoder's
-// intermediate MP4 file and of the twelve outputs, which the probe reads back.
-constexpr const char* kInputProtocols = "file,pipe";
-constexpr const char* kInputFormats = "rm,mov,avi,mpeg,asf,flv,mp3";
 // Digits that always fit an int.
 constexpr std::size_t kMaxDigits = 9;
 

@@ -5,6 +5,12 @@
 
 namespace zandrel::kestrune {
 
+// Inputs are read from files only, whatever a file holds: a playlist or a description that names
+// network addresses opens nothing. The formats are those of a RealMedia source, of the encoder's
+// intermediate MP4 file and of the twelve outputs, which the probe reads back.
+inline constexpr const char* kInputProtocols = "file,pipe";
+inline constexpr const char* kInputFormats = "rm,mov,avi,mpeg,asf,flv,mp3";
+
 // A command line written for the FFmpeg of old, brought up to date for today's ffmpeg.
 struct ModernLine {
   std::vector<std::string> arguments;  // ffmpeg's, after the program's name

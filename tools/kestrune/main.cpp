@@ -1,6 +1,8 @@
 // kestrune: the probe and transcoder. Takes an FFmpeg command line of old, brings it up to date
 // and runs ffmpeg on it, so that what it prints is FFmpeg's own. Ends with ffmpeg's exit status,
-// and after a failure leaves none of the files it was asked to write.
+// and after a failure leaves none of the files it was asked to write. A line that only reads a
+// file ("-i FILE") it carries out itself, on the same libraries and with the same text: starting
+// the ffmpeg program, with every library it links, costs more than the reading.
 
 #include <string>
 #include <vector>
@@ -8,15 +10,18 @@
 #include "tool_cores.h"
 #include "ffmpeg_child.h"
 #include "file_paths.h"
+#include "input_probe.h"
 #include "legacy_options.h"
 #include "tool_arguments.h"
 
 int main(int argc, char** argv) {
   using namespace zandrel;
+  const std::vector<std::string> arguments = tools::ToolArguments(argc, argv);
+  if (kestrune::IsProbeLine(arguments)) return kestrune::ProbeInput(arguments[1]);
   // Told to keep to fewer cores than the machine has, ffmpeg's threads keep to them too.
   const int cores = CoresAllowed();
-  const kestrune::ModernLine line = kestrune::ModernFfmpegLine(
-      tools::ToolArguments(argc, argv), cores < MachineCores() ? cores : 0);
+  const kestrune::ModernLine line =
+      kestrune::ModernFfmpegLine(arguments, cores < MachineCores() ? cores : 0);
   // A file that was there before and that ffmpeg may not overwrite is not ffmpeg's to leave.
   std::vector<std::string> ownOutputs;
   for (const std::string& output : line.outputs) {

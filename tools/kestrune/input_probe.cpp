@@ -1,0 +1,112 @@
+#include "input_probe.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+}
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "file_paths.h"
+#include "legacy_options.h"
+
+namespace zandrel::kestrune {
+namespace {
+
+// ffmpeg's status for a line it could not carry out, as for one without an output.
+constexpr int kProbeStatus = 1;
+// libav's own bound on one message.
+constexpr int kLongestMessage = 1024;
+
+// libav writes a line in several messages. They are gathered here and written up to the last line
+// end at a time, so that whoever reads this tool's output in pieces never gets part of a line.
+class WholeLineLog {
+ public:
+  static void Take(void* context, int level, const char* format, va_list arguments) {
+    if (level > av_log_get_level()) return;
+    static WholeLineLog log;
+    char message[kLongestMessage];
+    std::lock_guard lock(log.mutex_);
+    av_log_format_line2(context, level, format, arguments, message, sizeof message,
+                        &log.printPrefix_);
+    log.pending_ += message;
+    const std::size_t end = log.pending_.find_last_of("\r\n");
+    if (end == std::string::npos) return;
+    std::fwrite(log.pending_.data(), 1, end + 1, stderr);
+    log.pending_.erase(0, end + 1);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string pending_;
+  int printPrefix_ = 1;
+};
+
+// ffmpeg gives an audio stream that does not say where its channels go the usual layout for their
+// number, and says so.
+void GuessChannelLayouts(const AVFormatContext& input) {
+  for (unsigned index = 0; index < input.nb_streams; ++index) {
+    AVCodecParameters& stream = *input.streams[index]->codecpar;
+    if (stream.codec_type != AVMEDIA_TYPE_AUDIO ||
+        stream.ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) {
+      continue;
+    }
+    av_channel_layout_default(&stream.ch_layout, stream.ch_layout.nb_channels);
+    if (stream.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) continue;
+    char layout[kLongestMessage];
+    av_channel_layout_describe(&stream.ch_layout, layout, sizeof layout);
+    av_log(nullptr, AV_LOG_WARNING, "Guessed Channel Layout for Input Stream #0.%u : %s\n", index,
+           layout);
+  }
+}
+
+struct InputClose {
+  void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
+};
+
+// Opens the input and finds its streams as ffmpeg does; false, with ffmpeg's message, when it
+// cannot be read at all.
+bool ReadInput(const std::string& url) {
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", kInputProtocols, 0);
+  av_dict_set(&options, "format_whitelist", kInputFormats, 0);
+  AVFormatContext* opened = nullptr;
+  const int error = avformat_open_input(&opened, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (error < 0) {
+    char reason[AV_ERROR_MAX_STRING_SIZE];
+    av_strerror(error, reason, sizeof reason);
+    av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", url.c_str(), reason);
+    return false;
+  }
+  const std::unique_ptr<AVFormatContext, InputClose> input(opened);
+  if (avformat_find_stream_info(input.get(), nullptr) < 0) {
+    av_log(nullptr, AV_LOG_FATAL, "%s: could not find codec parameters\n", url.c_str());
+    if (input->nb_streams == 0) return false;
+  }
+  GuessChannelLayouts(*input);
+  av_dump_format(input.get(), 0, url.c_str(), 0);
+  return true;
+}
+
+}  // namespace
+
+bool IsProbeLine(const std::vector<std::string>& arguments) {
+  return arguments.size() == 2 && arguments[0] == "-i" && arguments[1] != "-";
+}
+
+int ProbeInput(const std::string& path) {
+  av_log_set_callback(WholeLineLog::Take);
+  if (ReadInput(tools::FileUrl(path))) {
+    av_log(nullptr, AV_LOG_FATAL, "At least one output file must be specified\n");
+  }
+  return kProbeStatus;
+}
+
+}  // namespace zandrel::kestrune
