@@ -4,9 +4,11 @@
 # `cores` files at a time (xargs -P): the probe with ffmpeg, the encoder's step with MEncoder
 # where it can still take the program's line (else with ffmpeg, on the arguments that make the
 # same file), the two-step formats' transcode with ffmpeg on the arguments that kestrune gives
-# it. For each: wall time, the CPU time of all the processes (user + system) and the peak memory
-# of the largest, with the ratios ours/theirs (the goal: wall 0.9 or less). The machine's load
-# (1-minute average) is printed beside each format: other work makes timings noisy.
+# it. Five turns of each side, taken in turn. For each format: the median wall time, CPU time of
+# all the processes (user + system) and peak memory of the largest, and the median of the turns'
+# ratios ours/theirs, each turn against the other side's turn beside it, so that a machine whose
+# speed drifts weighs less (the goal: wall 0.9 or less). The machine's load (1-minute average)
+# is printed beside each format: other work makes timings noisy.
 # Usage: bash bench/batch_vs_mencoder.sh [FORMAT...]   (default: all twelve; on Debian, as root
 # or with sudo)
 source "$(dirname "$0")/bench_setup.sh"
@@ -50,25 +52,44 @@ outputs_in() { find "$1" -type f -name "${2:-*}" | wc -l; }
 
 printf '\n%-12s %5s  %17s %5s  %17s %5s  %13s %5s\n' "format" "load" "wall ours/theirs" "ratio" \
   "CPU ours/theirs" "ratio" "MiB ours/th." "ratio"
-for format in "${formats[@]}"; do
-  rm -rf "$work/ours" "$work/theirs"
-  mkdir -p "$work/ours" "$work/theirs"
-  load=$(cut -d' ' -f1 /proc/loadavg)
-  ours=$(measure "$program/zandrel-convert" -j "$cores" -f "$format" -o "$work/ours" \
-    "$work/sources")
-  theirs=$(measure bash -c 'find "$1/sources" -name "*.rmvb" -print0 |
-    xargs -0 -P "$2" -n 1 bash -c "their_steps \"\$0\" \"\$1\" >/dev/null 2>&1" "$3"' \
-    _ "$work" "$cores" "$format")
-  if [ "$(outputs_in "$work/ours" "clip-*")" -ne "$files" ] ||
-    [ "$(outputs_in "$work/theirs" "output*")" -ne "$files" ]; then
-    echo "format $format: not every file was converted" >&2
+turns=5
+# One turn of a side ("ours" or "theirs"): the format's whole batch into a fresh folder; its
+# "WALL CPU PEAK".
+batch_turn() {
+  local side=$1 format=$2 figures
+  rm -rf "${work:?}/$side"
+  mkdir -p "$work/$side"
+  if [ "$side" = ours ]; then
+    figures=$(measure "$program/zandrel-convert" -j "$cores" -f "$format" -o "$work/ours" \
+      "$work/sources")
+  else
+    figures=$(measure bash -c 'find "$1/sources" -name "*.rmvb" -print0 |
+      xargs -0 -P "$2" -n 1 bash -c "their_steps \"\$0\" \"\$1\" >/dev/null 2>&1" "$3"' \
+      _ "$work" "$cores" "$format")
+  fi
+  local pattern=clip-*
+  [ "$side" = ours ] || pattern=output*
+  if [ "$(outputs_in "$work/$side" "$pattern")" -ne "$files" ]; then
+    echo "format $format: not every file was converted ($side)" >&2
     exit 1
   fi
+  echo "$figures"
+}
+
+for format in "${formats[@]}"; do
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  ours_turns='' theirs_turns=''
+  for _ in $(seq "$turns"); do
+    ours_turns+="$(batch_turn ours "$format")"$'\n'
+    theirs_turns+="$(batch_turn theirs "$format")"$'\n'
+  done
+  ours_turns=${ours_turns%$'\n'} theirs_turns=${theirs_turns%$'\n'}
+  ours=$(medians "$ours_turns") theirs=$(medians "$theirs_turns")
+  ratios=$(median_ratios "$ours_turns" "$theirs_turns")
   printf '%-12s %5s  %7ss / %6ss %5s  %7ss / %6ss %5s  %5s / %5s %5s\n' \
     "$format ${format_names[$format]}" \
-    "$load" "$(field "$ours" 1)" "$(field "$theirs" 1)" \
-    "$(ratio "$(field "$ours" 1)" "$(field "$theirs" 1)")" \
-    "$(field "$ours" 2)" "$(field "$theirs" 2)" "$(ratio "$(field "$ours" 2)" "$(field "$theirs" 2)")" \
-    "$(field "$ours" 3)" "$(field "$theirs" 3)" "$(ratio "$(field "$ours" 3)" "$(field "$theirs" 3)")"
+    "$load" "$(field "$ours" 1)" "$(field "$theirs" 1)" "$(field "$ratios" 1)" \
+    "$(field "$ours" 2)" "$(field "$theirs" 2)" "$(field "$ratios" 2)" \
+    "$(field "$ours" 3)" "$(field "$theirs" 3)" "$(field "$ratios" 3)"
 done
 echo "Load after: $(load_now)"

@@ -39,3 +39,24 @@ smallest() {
 
 field() { cut -d' ' -f"$2" <<<"$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# The median of the numbers on standard input, one a line.
+median_of() {
+  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# The median of each figure of the "WALL CPU PEAK" lines given, one a line.
+medians() {
+  local i out=()
+  for i in 1 2 3; do out+=("$(cut -d' ' -f"$i" <<<"$1" | median_of)"); done
+  echo "${out[*]}"
+}
+# Of two sets of "WALL CPU PEAK" lines taken in turn, the median of each figure's ratios, each
+# line of the first over the line of the second beside it.
+median_ratios() {
+  local i out=()
+  for i in 1 2 3; do
+    out+=("$(paste -d' ' <(cut -d' ' -f"$i" <<<"$1") <(cut -d' ' -f"$i" <<<"$2") |
+      awk '{ printf "%.4f\n", $1 / $2 }' | median_of)")
+  done
+  awk -v a="${out[0]}" -v b="${out[1]}" -v c="${out[2]}" 'BEGIN { printf "%.2f %.2f %.2f", a, b, c }'
+}

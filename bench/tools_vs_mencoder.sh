@@ -49,27 +49,6 @@ kind_check() {
 }
 
 turns=7
-# The median of the numbers on standard input, one a line.
-median_of() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-# The median of each figure of the "WALL CPU PEAK" lines given, one a line.
-medians() {
-  local i out=()
-  for i in 1 2 3; do out+=("$(cut -d' ' -f"$i" <<<"$1" | median_of)"); done
-  echo "${out[*]}"
-}
-# Of two sets of "WALL CPU PEAK" lines taken in turn, the median of each figure's ratios, each
-# line of the first over the line of the second beside it.
-median_ratios() {
-  local i out=()
-  for i in 1 2 3; do
-    out+=("$(paste -d' ' <(cut -d' ' -f"$i" <<<"$1") <(cut -d' ' -f"$i" <<<"$2") |
-      awk '{ printf "%.4f\n", $1 / $2 }' | median_of)")
-  done
-  awk -v a="${out[0]}" -v b="${out[1]}" -v c="${out[2]}" 'BEGIN { printf "%.2f %.2f %.2f", a, b, c }'
-}
-
 printf '\n%-20s %21s %6s %6s  %17s %5s  %13s %5s %7s  %s\n' "format" \
   "wall quorvex/MEnc." "ratio" "rt" "CPU quorvex/MEnc." "ratio" "MiB quorv./ME" "ratio" \
   "1 core" "equal in kind"
