@@ -12,7 +12,6 @@
 #include "encode_failure.h"
 #include "media_source.h"
 #include "output_file.h"
-#include "thread_priority.h"
 #include "video_decoder.h"
 #include "video_encoder.h"
 
@@ -121,14 +120,7 @@ EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
       failure.Start(stages, [&] { videoDecoder->Run(videoPackets, videoFrames); });
       failure.Start(stages, [&] { videoEncoder->Run(videoFrames, framesEncoded); });
     }
-    if (sourceAudio) {
-      failure.Start(stages, [&] {
-        // The file's time is the video encoder's: the audio, a smaller share of the work whose
-        // packets can wait for the muxer, takes the time that the video stages leave.
-        if (sourceVideo) tools::LowerThisThreadsPriority();
-        audio->Run(audioPackets);
-      });
-    }
+    if (sourceAudio) failure.Start(stages, [&] { audio->Run(audioPackets); });
     // The muxer runs on this thread.
     failure.Guard([&] {
       output.Run(mux, framesEncoded, [&](const ProgressReport& report) {
