@@ -8,13 +8,14 @@ extern "C" {
 }
 
 #include <cstdarg>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "child_streams.h"
 #include "file_paths.h"
 #include "legacy_options.h"
+#include "whole_line_relay.h"
 
 namespace zandrel::kestrune {
 namespace {
@@ -24,27 +25,34 @@ constexpr int kProbeStatus = 1;
 // libav's own bound on one message.
 constexpr int kLongestMessage = 1024;
 
-// libav writes a line in several messages. They are gathered here and written up to the last line
-// end at a time, so that whoever reads this tool's output in pieces never gets part of a line.
+// libav writes a line in several messages. They pass through the relay that passes ffmpeg's text
+// on, so that whoever reads this tool's output in pieces never gets part of a line.
 class WholeLineLog {
  public:
   static void Take(void* context, int level, const char* format, va_list arguments) {
     if (level > av_log_get_level()) return;
-    static WholeLineLog log;
     char message[kLongestMessage];
+    WholeLineLog& log = Instance();
     std::lock_guard lock(log.mutex_);
     av_log_format_line2(context, level, format, arguments, message, sizeof message,
                         &log.printPrefix_);
-    log.pending_ += message;
-    const std::size_t end = log.pending_.find_last_of("\r\n");
-    if (end == std::string::npos) return;
-    std::fwrite(log.pending_.data(), 1, end + 1, stderr);
-    log.pending_.erase(0, end + 1);
+    log.relay_.Add(tools::kChildError, message);
+  }
+  // Writes what is left of the last line.
+  static void Finish() {
+    WholeLineLog& log = Instance();
+    std::lock_guard lock(log.mutex_);
+    log.relay_.End(tools::kChildError);
   }
 
  private:
+  static WholeLineLog& Instance() {
+    static WholeLineLog log;
+    return log;
+  }
+
   std::mutex mutex_;
-  std::string pending_;
+  tools::WholeLineRelay relay_{tools::WriteToOwnStream};
   int printPrefix_ = 1;
 };
 
@@ -106,6 +114,7 @@ int ProbeInput(const std::string& path) {
   if (ReadInput(tools::FileUrl(path))) {
     av_log(nullptr, AV_LOG_FATAL, "At least one output file must be specified\n");
   }
+  WholeLineLog::Finish();
   return kProbeStatus;
 }
 
