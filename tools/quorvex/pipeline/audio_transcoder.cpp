@@ -46,11 +46,12 @@ AudioTranscoder::~AudioTranscoder() {
   av_channel_layout_uninit(&outputLayout_);
 }
 
-void AudioTranscoder::Run(PacketQueue& packets) {
-  while (std::optional<PacketPtr> packet = packets.Pop()) {
-    bool ended = false;
-    if (!Decode(packet->get(), ended)) return;
-  }
+bool AudioTranscoder::Take(const AVPacket& packet) {
+  bool ended = false;
+  return Decode(&packet, ended);
+}
+
+void AudioTranscoder::Finish() {
   for (bool ended = false; !ended;) {
     if (!Decode(nullptr, ended)) return;
   }

@@ -11,8 +11,8 @@
 
 namespace zandrel::quorvex {
 
-// Decodes, resamples and encodes the source's audio on a thread of its own, as the ffmpeg
-// program does: the frames get the program's times, the filter graph (where libavfilter
+// Decodes, resamples and encodes the source's audio, packet by packet as the source is read, as
+// the ffmpeg program does: the frames get the program's times, the filter graph (where libavfilter
 // resamples to what the encoder takes) is made for the first frame and again should the
 // frames change, and the encoder is opened as soon as the graph is made.
 class AudioTranscoder {
@@ -24,9 +24,10 @@ class AudioTranscoder {
   AudioTranscoder(const AudioTranscoder&) = delete;
   AudioTranscoder& operator=(const AudioTranscoder&) = delete;
 
-  // Takes the packets until their end, then drains the decoder, the graph and the encoder and
-  // ends the stream. Throws EncodeFailure; returns early once a queue is aborted.
-  void Run(PacketQueue& packets);
+  // Transcodes one packet: false once the mux queue is aborted. Throws EncodeFailure.
+  bool Take(const AVPacket& packet);
+  // After the last packet: drains the decoder, the graph and the encoder and ends the stream.
+  void Finish();
 
  private:
   bool Decode(const AVPacket* packet, bool& ended);

@@ -18,10 +18,8 @@
 namespace zandrel::quorvex {
 namespace {
 
-// How far each stage may run ahead of the next: packets are small, decoded frames are not. A
-// stage that waits is woken for a batch of items, not for each one.
-constexpr std::size_t kPacketQueueLength = 256;
-constexpr std::size_t kPacketBatch = 32;
+// How far each stage may run ahead of the next. A stage that waits is woken for a batch of
+// items, not for each one.
 constexpr std::size_t kFrameQueueLength = 8;
 constexpr std::size_t kFrameBatch = 4;
 constexpr std::size_t kMuxQueueLength = 512;
@@ -88,8 +86,6 @@ EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
 
   OutputFile output(settings.container, settings.output);
   output.CopyMetadata(source.Context());
-  PacketQueue videoPackets(kPacketQueueLength, kPacketBatch);
-  PacketQueue audioPackets(kPacketQueueLength, kPacketBatch);
   FrameQueue videoFrames(kFrameQueueLength, kFrameBatch);
   MuxQueue mux(kMuxQueueLength, kMuxBatch);
   std::optional<VideoDecoder> videoDecoder;
@@ -107,20 +103,27 @@ EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
   }
   output.Create();
 
-  FirstFailure failure({[&] { videoPackets.Abort(); }, [&] { audioPackets.Abort(); },
-                        [&] { videoFrames.Abort(); }, [&] { mux.Abort(); }});
+  FirstFailure failure({[&] { videoFrames.Abort(); }, [&] { mux.Abort(); }});
   std::atomic<long long> framesEncoded{0};
   ProgressReport last;
   {
     std::vector<std::jthread> stages;
+    // Reading, video decoding and the audio share one thread, packet by packet in the file's
+    // order, as MEncoder does them: together they weigh about as much as the video encoder
+    // alone, so on two cores neither thread waits for a third.
     failure.Start(stages, [&] {
-      source.Demux(sourceVideo ? &videoPackets : nullptr, sourceAudio ? &audioPackets : nullptr);
+      PacketHandler decodeVideo, transcodeAudio;
+      if (videoDecoder) {
+        decodeVideo = [&](const AVPacket& packet) { return videoDecoder->Take(packet, videoFrames); };
+      }
+      if (audio) transcodeAudio = [&](const AVPacket& packet) { return audio->Take(packet); };
+      if (!source.Demux(decodeVideo, transcodeAudio)) return;
+      if (videoDecoder) videoDecoder->Finish(videoFrames);
+      if (audio) audio->Finish();
     });
-    if (sourceVideo) {
-      failure.Start(stages, [&] { videoDecoder->Run(videoPackets, videoFrames); });
+    if (videoEncoder) {
       failure.Start(stages, [&] { videoEncoder->Run(videoFrames, framesEncoded); });
     }
-    if (sourceAudio) failure.Start(stages, [&] { audio->Run(audioPackets); });
     // The muxer runs on this thread.
     failure.Guard([&] {
       output.Run(mux, framesEncoded, [&](const ProgressReport& report) {

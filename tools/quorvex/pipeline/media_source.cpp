@@ -101,11 +101,12 @@ void MediaSource::Describe() const {
   av_log_set_level(level);
 }
 
-void MediaSource::Demux(PacketQueue* video, PacketQueue* audio) {
-  PacketQueue* queues[2] = {video, audio};
+bool MediaSource::Demux(const PacketHandler& video, const PacketHandler& audio) {
+  const PacketHandler* handlers[2] = {&video, &audio};
   const int indexes[2] = {video ? video_ : -1, audio ? audio_ : -1};
+  PacketPtr packet = NewPacket();
   while (true) {
-    PacketPtr packet = NewPacket();
+    av_packet_unref(packet.get());
     const int result = av_read_frame(context_.get(), packet.get());
     if (result < 0) {
       if (result != AVERROR_EOF)
@@ -123,11 +124,9 @@ void MediaSource::Demux(PacketQueue* video, PacketQueue* audio) {
     const AVRational timeBase = context_->streams[packet->stream_index]->time_base;
     Shift(packet->dts, startOffset_, timeBase);
     Shift(packet->pts, startOffset_, timeBase);
-    if (!queues[which]->Push(std::move(packet))) return;
+    if (!(*handlers[which])(*packet)) return false;
   }
-  for (PacketQueue* queue : queues) {
-    if (queue) queue->Close();
-  }
+  return true;
 }
 
 }  // namespace zandrel::quorvex

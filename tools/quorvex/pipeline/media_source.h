@@ -1,15 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "bounded_queue.h"
 #include "libav.h"
 #include "video_rates.h"
 
 namespace zandrel::quorvex {
 
-using PacketQueue = BoundedQueue<PacketPtr>;
+// Takes one packet of a stream as it is read: false stops the reading.
+using PacketHandler = std::function<bool(const AVPacket&)>;
 
 // What the later stages need to know of one of the source's streams, copied before they start:
 // the demuxer may change its own stream object as it reads on.
@@ -44,11 +45,11 @@ class MediaSource {
   // libav's log level. Call it while no other thread logs.
   void Describe() const;
 
-  // Reads the source to its end, handing the packets of the picked streams to their queues
-  // (a null queue: the stream is not read) with their times shifted so that the source starts
-  // at 0, then closes both queues. A read error is reported and taken for the end, as the
-  // ffmpeg program does. Returns early once a queue is aborted.
-  void Demux(PacketQueue* video, PacketQueue* audio);
+  // Reads the source to its end, handing the packets of the picked streams to their handlers
+  // (an empty handler: the stream is not read) with their times shifted so that the source
+  // starts at 0. A read error is reported and taken for the end, as the ffmpeg program does.
+  // False when a handler stopped the reading.
+  bool Demux(const PacketHandler& video, const PacketHandler& audio);
 
  private:
   struct CloseInput {

@@ -13,11 +13,12 @@ VideoDecoder::VideoDecoder(const AVStream& stream, std::string source)
       sampleAspectRatio_(stream.sample_aspect_ratio),
       decoder_(OpenDecoder(stream)) {}
 
-void VideoDecoder::Run(PacketQueue& packets, FrameQueue& frames) {
-  while (std::optional<PacketPtr> packet = packets.Pop()) {
-    bool ended = false;
-    if (!Decode(packet->get(), frames, ended)) return;
-  }
+bool VideoDecoder::Take(const AVPacket& packet, FrameQueue& frames) {
+  bool ended = false;
+  return Decode(&packet, frames, ended);
+}
+
+void VideoDecoder::Finish(FrameQueue& frames) {
   // The decoder gives up what it holds one frame a call, until it has nothing more.
   for (bool ended = false; !ended;) {
     if (!Decode(nullptr, frames, ended)) return;

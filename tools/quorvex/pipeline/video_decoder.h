@@ -18,17 +18,18 @@ struct FrameMessage {
 
 using FrameQueue = BoundedQueue<FrameMessage>;
 
-// Decodes the source's video stream on a thread of its own. The frames get the times the
-// ffmpeg program gives them: the decoder's best guess, else the packets' decoding times as it
-// predicts them.
+// Decodes the source's video stream, packet by packet as the source is read. The frames get the
+// times the ffmpeg program gives them: the decoder's best guess, else the packets' decoding
+// times as it predicts them.
 class VideoDecoder {
  public:
   // Opens the decoder; throws EncodeFailure when there is none for the stream.
   VideoDecoder(const AVStream& stream, std::string source);
 
-  // Decodes every packet of the queue, and what the decoder holds at its end, into frames, then
-  // sends the end. Returns early once a queue is aborted.
-  void Run(PacketQueue& packets, FrameQueue& frames);
+  // Decodes one packet into frames: false once the frame queue is aborted.
+  bool Take(const AVPacket& packet, FrameQueue& frames);
+  // After the last packet: sends what the decoder holds, then the end.
+  void Finish(FrameQueue& frames);
 
  private:
   // One packet, or the end of the stream (null): false once the frame queue is aborted.
