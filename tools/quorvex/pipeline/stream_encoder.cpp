@@ -17,8 +17,11 @@ namespace {
 
 // Below this a bitrate is surely meant in kbit/s.
 constexpr int64_t kLowestLikelyBitrate = 1000;
-// The most memory that the frames waiting for keyframe runs may take.
-constexpr int64_t kMostRunBytes = int64_t{512} << 20;
+// The most memory that a run's frames may take. Keeping a second encoder busy holds up to half a
+// run back, and past this the runs cost far more memory than the time they save: a run of 640x360
+// (82 MiB) nearly doubled the WMV line's memory and saved a few percent of its time, beside the
+// decoder on the other core; a run of 360x240 (31 MiB) saves FLV's heavy encoder a fifth of it.
+constexpr int64_t kMostRunBytes = int64_t{64} << 20;
 
 constexpr int kOwnThreads =
     AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
