@@ -27,11 +27,13 @@ their_steps() {
   local format=$1 source=$2 folder
   folder="$work/theirs/$(basename "$source" .rmvb)"
   mkdir -p "$folder"
-  ffmpeg -nostdin -i "$source" >/dev/null 2>&1 || true  # the probe; it has no output to write
+  # The probe, which has no output to write; the program encodes at the bitrate it reads.
+  local bitrate
+  bitrate=$(ffmpeg -nostdin -i "$source" 2>&1 | sed -n 's/.*, bitrate: \([0-9]*\) kb\/s.*/\1/p' || true)
   local suffixes=(.mp4 .mpg .avi .avi .avi .wmv .wmv .flv .mp4 .mov .3gp .mp3)  # by format
   local output="$folder/output${suffixes[$format]}" encoded="$folder/encoded.mp4" line
   case $format in 1 | 8 | 9 | 10 | 11) ;; *) encoded=$output ;; esac
-  mapfile -t line < <(build/bench/encoder_command "$format" "$source" "$encoded")
+  mapfile -t line < <(build/bench/encoder_command "$format" "$source" "$encoded" $bitrate)
   case $format in
     0 | 4 | 7)
       mapfile -t line < <(build/bench/ffmpeg_command "${line[@]}")
@@ -40,7 +42,7 @@ their_steps() {
   esac
   case $format in
     1 | 8 | 9 | 10 | 11)
-      mapfile -t line < <(build/bench/transcode_command "$format" "$encoded" "$output")
+      mapfile -t line < <(build/bench/transcode_command "$format" "$encoded" "$output" $bitrate)
       ffmpeg "${line[@]}" ;;
   esac
 }

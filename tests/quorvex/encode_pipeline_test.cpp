@@ -200,10 +200,11 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
 // An encoder without threads of its own spreads over two cores in runs of frames as long as the
 // keyframe interval (250 frames, ten seconds), each begun with a keyframe, that two encoders
 // take in turn, each going on from run to run (three runs: the first encoder takes the third),
-// while a second core is idle; else one encoder goes on. Either way each stream's times and
-// keyframes are the ffmpeg program's, and so is the audio, and the video keeps to its bitrate:
-// on WMV's line and on FLV's lean one. (The quality table's FLV rows show that a fresh rate
-// control for every run overshot there by a third.)
+// while a second core is idle and a run's frames take little memory (320x240 here); else one
+// encoder goes on. Either way each stream's times and keyframes are the ffmpeg program's, and so
+// is the audio, and the video keeps to its bitrate: on WMV's line and on FLV's lean one. (The
+// quality table's FLV rows show that a fresh rate control for every run overshot there by a
+// third.)
 TEST_F(EncodePipelineTest, KeyframeRunsKeepTheFfmpegProgramsTimesKeyframesAndBitrate) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "runs need two cores";
   const struct {
