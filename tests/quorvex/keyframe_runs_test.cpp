@@ -113,5 +113,37 @@ TEST(KeyframeRunsTest, AForwardThatSaysStopEndsTheEncode) {
   EXPECT_EQ(forwarded, 5);
 }
 
+// Runs only for an encoder that cannot spread by itself, given two cores, and only while a run
+// of its frames (a keyframe interval of 250) stays small: 640x360 frames would hold 82 MiB.
+TEST(KeyframeRunsTest, RunsAreTakenOnlyWhereTheyPayAndTheirFramesTakeLittleMemory) {
+  const struct {
+    const char* name;
+    const char* encoder;
+    int width, height, cores, flags, bFrames, gop;
+    bool pays;
+  } cases[] = {
+      {"FLV's 360x240", "flv", 360, 240, 2, 0, 0, 250, true},
+      {"WMV at 320x240", "wmv2", 320, 240, 2, 0, 0, 250, true},
+      {"WMV at 640x360", "wmv2", 640, 360, 2, 0, 0, 250, false},
+      {"one core", "wmv2", 320, 240, 1, 0, 0, 250, false},
+      {"an encoder with threads of its own", "mpeg4", 320, 240, 2, 0, 0, 250, false},
+      {"a first pass", "wmv2", 320, 240, 2, AV_CODEC_FLAG_PASS1, 0, 250, false},
+      {"B-frames", "flv", 320, 240, 2, 0, 2, 250, false},
+      {"every frame a keyframe", "wmv2", 320, 240, 2, 0, 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodecContextPtr encoder(avcodec_alloc_context3(avcodec_find_encoder_by_name(c.encoder)));
+    ASSERT_TRUE(encoder);
+    encoder->width = c.width;
+    encoder->height = c.height;
+    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    encoder->flags |= c.flags;
+    encoder->max_b_frames = c.bFrames;
+    encoder->gop_size = c.gop;
+    EXPECT_EQ(KeyframeRuns::Pay(*encoder, c.cores), c.pays);
+  }
+}
+
 }  // namespace
 }  // namespace zandrel::quorvex

@@ -114,7 +114,9 @@ EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
     failure.Start(stages, [&] {
       PacketHandler decodeVideo, transcodeAudio;
       if (videoDecoder) {
-        decodeVideo = [&](const AVPacket& packet) { return videoDecoder->Take(packet, videoFrames); };
+        decodeVideo = [&](const AVPacket& packet) {
+          return videoDecoder->Take(packet, videoFrames);
+        };
       }
       if (audio) transcodeAudio = [&](const AVPacket& packet) { return audio->Take(packet); };
       if (!source.Demux(decodeVideo, transcodeAudio)) return;

@@ -2,9 +2,19 @@
 
 #include <algorithm>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 #include "encoder_calls.h"
 
 namespace zandrel::quorvex {
+namespace {
+
+constexpr int kOwnThreads =
+    AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
+
+}  // namespace
 
 KeyframeRuns::KeyframeRuns(CodecContextPtr settings, LibavOptions options, int streamIndex,
                            int runLength, PacketHandler forward, SpreadCheck mayRunTwo,
@@ -23,6 +33,19 @@ KeyframeRuns::~KeyframeRuns() {
   for (Lane& lane : lanes_) {
     if (lane.thread.joinable()) lane.thread.join();
   }
+}
+
+bool KeyframeRuns::Pay(const AVCodecContext& encoder, int coresAllowed) {
+  // A two-pass encode's statistics come from one encoder, frame after frame. The runs'
+  // encoders are not drained between runs, so they must not hold B-frames back.
+  if (encoder.codec_type != AVMEDIA_TYPE_VIDEO || (encoder.codec->capabilities & kOwnThreads) ||
+      (encoder.flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) || encoder.max_b_frames > 0 ||
+      coresAllowed < 2 || encoder.gop_size <= 1) {
+    return false;
+  }
+  const int frameBytes =
+      av_image_get_buffer_size(encoder.pix_fmt, encoder.width, encoder.height, 1);
+  return frameBytes > 0 && int64_t{frameBytes} * encoder.gop_size <= kMostRunBytes;
 }
 
 CodecContextPtr KeyframeRuns::CopySettings(const AVCodecContext& settings) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -59,6 +60,17 @@ class KeyframeRuns {
 
   // A new encoder, not yet opened, with the video settings of the given one.
   static CodecContextPtr CopySettings(const AVCodecContext& settings);
+  // Whether an encoder set up like this one should encode in runs with this many cores: a video
+  // encoder without threads of its own, one pass, no B-frames, and frames small enough that a
+  // run of them takes kMostRunBytes at most.
+  static bool Pay(const AVCodecContext& encoder, int coresAllowed);
+
+  // The most memory that a run's frames may take. Keeping a second encoder busy holds up to half
+  // a run back, and past this the runs cost far more memory than the time they save: a run of
+  // 640x360 (82 MiB) nearly doubled the WMV line's memory and saved a few percent of its time,
+  // beside the decoder on the other core; a run of 360x240 (31 MiB) saves FLV's heavy encoder a
+  // fifth of it.
+  static constexpr int64_t kMostRunBytes = int64_t{64} << 20;
 
  private:
   // Frames encoded for nothing to bring a fresh rate control to its pace: about half a second,

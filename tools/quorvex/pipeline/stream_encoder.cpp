@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-extern "C" {
-#include <libavutil/imgutils.h>
-}
-
 #include "encode_failure.h"
 #include "encoder_calls.h"
 #include "idle_core_watch.h"
@@ -17,27 +13,6 @@ namespace {
 
 // Below this a bitrate is surely meant in kbit/s.
 constexpr int64_t kLowestLikelyBitrate = 1000;
-// The most memory that a run's frames may take. Keeping a second encoder busy holds up to half a
-// run back, and past this the runs cost far more memory than the time they save: a run of 640x360
-// (82 MiB) nearly doubled the WMV line's memory and saved a few percent of its time, beside the
-// decoder on the other core; a run of 360x240 (31 MiB) saves FLV's heavy encoder a fifth of it.
-constexpr int64_t kMostRunBytes = int64_t{64} << 20;
-
-constexpr int kOwnThreads =
-    AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
-
-bool RunsPay(const AVCodecContext& encoder) {
-  // A two-pass encode's statistics come from one encoder, frame after frame. The runs'
-  // encoders are not drained between runs, so they must not hold B-frames back.
-  if (encoder.codec_type != AVMEDIA_TYPE_VIDEO || (encoder.codec->capabilities & kOwnThreads) ||
-      (encoder.flags & (AV_CODEC_FLAG_PASS1 | AV_CODEC_FLAG_PASS2)) || encoder.max_b_frames > 0 ||
-      CoresAllowed() < 2 || encoder.gop_size <= 1) {
-    return false;
-  }
-  const int frameBytes =
-      av_image_get_buffer_size(encoder.pix_fmt, encoder.width, encoder.height, 1);
-  return frameBytes > 0 && int64_t{frameBytes} * encoder.gop_size <= kMostRunBytes;
-}
 
 }  // namespace
 
@@ -80,7 +55,7 @@ void StreamEncoder::Open(const LibavOptions& options, const StreamFacts& source,
   }
   av_dict_set(&stream_.metadata, "encoder",
               (std::string(LIBAVCODEC_IDENT) + " " + context_->codec->name).c_str(), 0);
-  if (runSettings && RunsPay(*context_)) {
+  if (runSettings && KeyframeRuns::Pay(*context_, CoresAllowed())) {
     runs_ = std::make_unique<KeyframeRuns>(
         std::move(runSettings), options, stream_.index, context_->gop_size,
         [this](PacketPtr packet) { return Send(std::move(packet)); },
