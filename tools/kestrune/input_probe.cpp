@@ -1,12 +1,5 @@
 #include "input_probe.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-}
-
 #include <cstdarg>
 #include <memory>
 #include <mutex>
@@ -14,6 +7,7 @@ extern "C" {
 
 #include "child_streams.h"
 #include "file_paths.h"
+#include "format_library.h"
 #include "legacy_options.h"
 #include "whole_line_relay.h"
 
@@ -29,13 +23,17 @@ constexpr int kLongestMessage = 1024;
 // on, so that whoever reads this tool's output in pieces never gets part of a line.
 class WholeLineLog {
  public:
+  static void Start(const FormatLibrary& av) {
+    Instance().av_ = &av;
+    av.av_log_set_callback(Take);
+  }
   static void Take(void* context, int level, const char* format, va_list arguments) {
-    if (level > av_log_get_level()) return;
-    char message[kLongestMessage];
     WholeLineLog& log = Instance();
+    if (level > log.av_->av_log_get_level()) return;
+    char message[kLongestMessage];
     std::lock_guard lock(log.mutex_);
-    av_log_format_line2(context, level, format, arguments, message, sizeof message,
-                        &log.printPrefix_);
+    log.av_->av_log_format_line2(context, level, format, arguments, message, sizeof message,
+                                 &log.printPrefix_);
     log.relay_.Add(tools::kChildError, message);
   }
   // Writes what is left of the last line.
@@ -51,6 +49,7 @@ class WholeLineLog {
     return log;
   }
 
+  const FormatLibrary* av_ = nullptr;
   std::mutex mutex_;
   tools::WholeLineRelay relay_{tools::WriteToOwnStream};
   int printPrefix_ = 1;
@@ -58,48 +57,49 @@ class WholeLineLog {
 
 // ffmpeg gives an audio stream that does not say where its channels go the usual layout for their
 // number, and says so.
-void GuessChannelLayouts(const AVFormatContext& input) {
+void GuessChannelLayouts(const FormatLibrary& av, const AVFormatContext& input) {
   for (unsigned index = 0; index < input.nb_streams; ++index) {
     AVCodecParameters& stream = *input.streams[index]->codecpar;
     if (stream.codec_type != AVMEDIA_TYPE_AUDIO ||
         stream.ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) {
       continue;
     }
-    av_channel_layout_default(&stream.ch_layout, stream.ch_layout.nb_channels);
+    av.av_channel_layout_default(&stream.ch_layout, stream.ch_layout.nb_channels);
     if (stream.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) continue;
     char layout[kLongestMessage];
-    av_channel_layout_describe(&stream.ch_layout, layout, sizeof layout);
-    av_log(nullptr, AV_LOG_WARNING, "Guessed Channel Layout for Input Stream #0.%u : %s\n", index,
-           layout);
+    av.av_channel_layout_describe(&stream.ch_layout, layout, sizeof layout);
+    av.av_log(nullptr, AV_LOG_WARNING, "Guessed Channel Layout for Input Stream #0.%u : %s\n",
+              index, layout);
   }
 }
 
 struct InputClose {
-  void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
+  const FormatLibrary* av;
+  void operator()(AVFormatContext* input) const { av->avformat_close_input(&input); }
 };
 
 // Opens the input and finds its streams as ffmpeg does; false, with ffmpeg's message, when it
 // cannot be read at all.
-bool ReadInput(const std::string& url) {
+bool ReadInput(const FormatLibrary& av, const std::string& url) {
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", kInputProtocols, 0);
-  av_dict_set(&options, "format_whitelist", kInputFormats, 0);
+  av.av_dict_set(&options, "protocol_whitelist", kInputProtocols, 0);
+  av.av_dict_set(&options, "format_whitelist", kInputFormats, 0);
   AVFormatContext* opened = nullptr;
-  const int error = avformat_open_input(&opened, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
+  const int error = av.avformat_open_input(&opened, url.c_str(), nullptr, &options);
+  av.av_dict_free(&options);
   if (error < 0) {
     char reason[AV_ERROR_MAX_STRING_SIZE];
-    av_strerror(error, reason, sizeof reason);
-    av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", url.c_str(), reason);
+    av.av_strerror(error, reason, sizeof reason);
+    av.av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", url.c_str(), reason);
     return false;
   }
-  const std::unique_ptr<AVFormatContext, InputClose> input(opened);
-  if (avformat_find_stream_info(input.get(), nullptr) < 0) {
-    av_log(nullptr, AV_LOG_FATAL, "%s: could not find codec parameters\n", url.c_str());
+  const std::unique_ptr<AVFormatContext, InputClose> input(opened, InputClose{&av});
+  if (av.avformat_find_stream_info(input.get(), nullptr) < 0) {
+    av.av_log(nullptr, AV_LOG_FATAL, "%s: could not find codec parameters\n", url.c_str());
     if (input->nb_streams == 0) return false;
   }
-  GuessChannelLayouts(*input);
-  av_dump_format(input.get(), 0, url.c_str(), 0);
+  GuessChannelLayouts(av, *input);
+  av.av_dump_format(input.get(), 0, url.c_str(), 0);
   return true;
 }
 
@@ -110,9 +110,11 @@ bool IsProbeLine(const std::vector<std::string>& arguments) {
 }
 
 int ProbeInput(const std::string& path) {
-  av_log_set_callback(WholeLineLog::Take);
-  if (ReadInput(tools::FileUrl(path))) {
-    av_log(nullptr, AV_LOG_FATAL, "At least one output file must be specified\n");
+  const FormatLibrary* av = LoadFormatLibrary();
+  if (av == nullptr) return kProbeStatus;
+  WholeLineLog::Start(*av);
+  if (ReadInput(*av, tools::FileUrl(path))) {
+    av->av_log(nullptr, AV_LOG_FATAL, "At least one output file must be specified\n");
   }
   WholeLineLog::Finish();
   return kProbeStatus;

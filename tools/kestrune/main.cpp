@@ -2,7 +2,8 @@
 // and runs ffmpeg on it, so that what it prints is FFmpeg's own. Ends with ffmpeg's exit status,
 // and after a failure leaves none of the files it was asked to write. A line that only reads a
 // file ("-i FILE") it carries out itself, on the same libraries and with the same text: starting
-// the ffmpeg program, with every library it links, costs more than the reading.
+// the ffmpeg program, with every library it links, costs more than the reading. Only such a line
+// loads those libraries here; a transcode leaves their loading to ffmpeg.
 
 #include <string>
 #include <vector>
