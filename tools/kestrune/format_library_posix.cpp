@@ -8,13 +8,14 @@ namespace zandrel::kestrune {
 namespace {
 
 // The library built against: the headers' major version names it.
-constexpr const char* kFormatLibraryName = "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
+constexpr const char* kFormatLibraryName =
+    "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
 
 // Fills every call from the library, whose handle also finds those of the utility library it
 // needs. False at the first one missing.
 bool FindCalls(void* handle, FormatLibrary& library) {
-#define ZANDREL_FIND_CALL(name)                                                 \
-  library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));   \
+#define ZANDREL_FIND_CALL(name)                                             \
+  library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
   if (library.name == nullptr) return false;
   ZANDREL_FORMAT_LIBRARY_CALLS(ZANDREL_FIND_CALL)
 #undef ZANDREL_FIND_CALL
