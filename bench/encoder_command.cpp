@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   job.FOutputFile = argv[3];
   job.FTempFile = argv[3];
   if (argc == 5) job.FBitrate = argv[4];
-  const zandrel::ToolCommand command = zandrel::BuildStepCommand(job, std::stoi(argv[1]), "");
+  const zandrel::ToolCommand command = zandrel::BuildStepCommand(job, zandrel::kOutputFormats.at(std::stoul(argv[1])), "");
   const auto& arguments = command.Arguments();
   for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
     std::cout << *argument << '\n';

@@ -1,5 +1,5 @@
 // A whole conversion against its steps run directly, the quickest of three rounds of each: the
-// job (driven by a 100 ms timer, as the window drives it) with its tools; the same steps run
+// job (driven by a 100 ms timer, as a window drives it) with its tools; the same steps run
 // directly with the same tools, whose difference to the job is the program's own cost; and the
 // same steps with MEncoder, and with the ffmpeg program, in the encoder's place.
 // Usage: job_overhead PROGRAM_FOLDER SOURCE FORMAT WORK_FOLDER MENCODER FFMPEG
@@ -16,7 +16,8 @@
 #include "child_runner.h"
 #include "command_lines.h"
 #include "conversion_job.h"
-#include "converter_window.h"
+#include "job_events.h"
+#include "verdict_texts.h"
 #include "encode_settings.h"
 #include "ffmpeg_arguments.h"
 #include "format_table.h"
@@ -31,31 +32,17 @@ constexpr auto kTimerInterval = std::chrono::milliseconds(100);
 constexpr auto kDirectPollInterval = std::chrono::milliseconds(1);
 constexpr int kRounds = 3;
 
-// A window with nothing to show: it keeps the texts and the verdict.
-class BenchWindow : public ConverterWindow {
+// A host with nothing to show: it keeps the timer's state and what the job said last.
+class BenchHost : public JobHost, public JobObserver {
  public:
-  std::string source;
-  std::string output;
-  int format = 0;
   bool timerEnabled = false;
   std::string verdict;
 
-  std::string SourceText() const override { return source; }
-  void SetSourceText(const std::string& text) override { source = text; }
-  std::string OutputText() const override { return output; }
-  void SetOutputText(const std::string& text) override { output = text; }
-  int SelectedFormatIndex() const override { return format; }
-  void JobStateChanged(JobState) override {}
-  void SetProgressCaption(const std::string&) override {}
-  void SetProgressPosition(int) override {}
-  int ProgressMin() const override { return 0; }
-  int ProgressMax() const override { return 100; }
   void SetTimerEnabled(bool enabled) override { timerEnabled = enabled; }
-  void MessageBox(const std::string& text, const std::string&, MessageIcon) override {
-    verdict = text;
-  }
-  void ShowMessage(const std::string& text) override { verdict = text; }
   void ProcessMessages() override {}
+  StopAnswer Ask(const StopQuestion&) override { return StopAnswer::kNone; }
+  void ProblemFound(const RequestProblem& problem) override { verdict = problem.text; }
+  void VerdictGiven(const JobOutcome& outcome) override { verdict = VerdictText(outcome); }
 };
 
 // Which program does the encoder's step when the steps run directly.
@@ -67,10 +54,10 @@ double SecondsSince(Clock::time_point start) {
 }
 
 // The whole job, ticked on the window's cadence. Returns its wall time; the job's fields stay.
-double RunJob(ConversionJob& job, BenchWindow& window) {
+double RunJob(ConversionJob& job, const ConversionRequest& request, BenchHost& host) {
   const Clock::time_point start = Clock::now();
-  job.Start();
-  for (Clock::time_point tick = start + kTimerInterval; window.timerEnabled;
+  job.Start(request);
+  for (Clock::time_point tick = start + kTimerInterval; host.timerEnabled;
        tick += kTimerInterval) {
     std::this_thread::sleep_until(tick);
     job.Tick();
@@ -122,7 +109,7 @@ ToolCommand EncoderCommand(const ToolCommand& quorvex, Encoder encoder, const st
 // program's own cost.
 std::vector<TStep> DirectSteps(int format, Encoder encoder) {
   std::vector<TStep> steps{stProbe, stEncode};
-  if (IsTwoStepFormat(format)) steps.push_back(stTranscode);
+  if (IsTwoStep(kOutputFormats[format])) steps.push_back(stTranscode);
   if (encoder == Encoder::kQuorvex) steps.push_back(stVerify);
   return steps;
 }
@@ -159,14 +146,15 @@ int main(int argc, char** argv) {
   double jobSeconds = 1e9;
   std::vector<std::vector<double>> stepSeconds(std::size(kEncoders));
   for (int round = 0; round < kRounds; ++round) {
-    BenchWindow window;
-    window.source = source;
-    window.output = work + "job";
-    window.format = format;
-    ConversionJob job(window, programFolder);
-    jobSeconds = std::min(jobSeconds, RunJob(job, window));
-    if (window.verdict.rfind("Success", 0) != 0) {
-      std::cerr << "the job failed: " << window.verdict << '\n';
+    BenchHost host;
+    ConversionRequest request;
+    request.sources = {source};
+    request.outputFolder = work + "job";
+    request.format = &kOutputFormats.at(static_cast<std::size_t>(format));
+    ConversionJob job(host, host, programFolder);
+    jobSeconds = std::min(jobSeconds, RunJob(job, request, host));
+    if (host.verdict.rfind("Success", 0) != 0) {
+      std::cerr << "the job failed: " << host.verdict << '\n';
       return 1;
     }
 
@@ -180,7 +168,7 @@ int main(int argc, char** argv) {
       stepSeconds[e].resize(steps.size(), 1e9);
       for (std::size_t i = 0; i < steps.size(); ++i) {
         direct.FStep = steps[i];
-        ToolCommand command = BuildStepCommand(direct, format, programFolder);
+        ToolCommand command = BuildStepCommand(direct, kOutputFormats[format], programFolder);
         if (steps[i] == stEncode) command = EncoderCommand(command, kEncoders[e], mencoder, ffmpeg);
         stepSeconds[e][i] = std::min(stepSeconds[e][i], RunDirectly(command));
       }

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   job.FTempFile = argv[2];
   job.FOutputFile = argv[3];
   if (argc == 5) job.FBitrate = argv[4];
-  const zandrel::ToolCommand command = zandrel::BuildStepCommand(job, std::stoi(argv[1]), "");
+  const zandrel::ToolCommand command = zandrel::BuildStepCommand(job, zandrel::kOutputFormats.at(std::stoul(argv[1])), "");
   const std::vector<std::string> line(command.Arguments().begin() + 1, command.Arguments().end());
   for (const std::string& argument : zandrel::kestrune::ModernFfmpegLine(line).arguments) {
     std::cout << argument << '\n';

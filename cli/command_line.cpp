@@ -12,11 +12,12 @@ namespace {
 
 std::string FormatList() {
   std::string text = "Formats (-f takes the name or the number):\n";
-  for (std::size_t i = 0; i < kOutputFormats.size(); ++i) {
+  for (const OutputFormat& format : kOutputFormats) {
+    const int number = FormatNumber(format);
     std::ostringstream line;
-    line << "  " << (i < 10 ? " " : "") << i << "  " << kFormatShortNames[i];
-    line << std::string(8 - kFormatShortNames[i].size(), ' ') << kOutputFormats[i].caption
-         << ", output name ending in \"" << kOutputFormats[i].suffix << "\"\n";
+    line << "  " << (number < 10 ? " " : "") << number << "  " << format.consoleName;
+    line << std::string(8 - format.consoleName.size(), ' ') << format.caption
+         << ", output name ending in \"" << format.suffix << "\"\n";
     text += line.str();
   }
   return text;
@@ -50,7 +51,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, in
       ->type_name("FORMAT")
       ->check(CLI::Validator(
           [](std::string& text) {
-            return FormatIndexFromText(text) ? std::string() : "unknown format \"" + text + "\"";
+            return FormatFromText(text) ? std::string() : "unknown format \"" + text + "\"";
           },
           "", "format"));
   app.add_option("-o,--output", options.outputFolder,
@@ -84,7 +85,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, in
     parsed.text = code == 0 ? out.str() : err.str();
     return parsed;
   }
-  options.format = *FormatIndexFromText(format);
+  options.format = FormatFromText(format)->id;
   return {options, kExitConverted, {}};
 }
 

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "format_table.h"
+
 namespace zandrel {
 
 // What the command line asks of zandrel-convert.
 struct ConvertOptions {
-  int format = 0;                   // index in the format table
+  FormatId format = FormatId::kMp4;
   std::string outputFolder;         // empty: each source's own folder
   int jobs = 1;                     // conversions at once
   bool recursive = false;           // folders are walked into their subfolders

@@ -17,7 +17,7 @@ constexpr std::size_t kToolLinesShown = 5;
 
 }  // namespace
 
-ConsoleReport::ConsoleReport(ReportStream text, std::ostream* json, int format)
+ConsoleReport::ConsoleReport(ReportStream text, std::ostream* json, FormatId format)
     : text_(text), json_(json), format_(format), start_(Clock::now()) {}
 
 void ConsoleReport::EraseRunningLines() {

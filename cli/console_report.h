@@ -24,7 +24,7 @@ class ConsoleReport : public BatchObserver {
  public:
   using Clock = FileConversion::Clock;
 
-  ConsoleReport(ReportStream text, std::ostream* json, int format);
+  ConsoleReport(ReportStream text, std::ostream* json, FormatId format);
 
   void FileStarted(const FileProgress& file) override;
   void FileEnded(const FileResult& result) override;
@@ -39,7 +39,7 @@ class ConsoleReport : public BatchObserver {
 
   ReportStream text_;
   std::ostream* json_;
-  const int format_;
+  const FormatId format_;
   const Clock::time_point start_;
   Clock::time_point lastDrawn_{};
   std::size_t linesDrawn_ = 0;

@@ -73,9 +73,13 @@ void ConversionBatch::StartWhatMayRun() {
       ++next;
       continue;
     }
-    auto conversion = std::make_unique<FileConversion>(
-        next->source, next->outputFolder, settings_.format, settings_.appDir, settings_.signatures,
-        settings_.skipConverted);
+    ConversionRequest request;
+    request.sources = {next->source};
+    request.outputFolder = next->outputFolder;
+    request.format = &Format(settings_.format);
+    request.skipConverted = settings_.skipConverted;
+    auto conversion =
+        std::make_unique<FileConversion>(std::move(request), settings_.appDir, settings_.signatures);
     conversion->Start();
     if (conversion->Finished()) {
       End(*conversion);

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "file_conversion.h"
+#include "format_table.h"
 #include "name_claims.h"
 #include "tool_check.h"
 
 namespace zandrel {
 
 struct BatchSettings {
-  int format = 0;
+  FormatId format = FormatId::kMp4;
   std::string outputFolder;  // empty: each source's own folder
   int jobs = 1;              // conversions at once
   bool skipConverted = false;

@@ -1,6 +1,7 @@
 #include "file_conversion.h"
 
 #include <exception>
+#include <utility>
 
 #include "error_report.h"
 #include "format_table.h"
@@ -17,14 +18,16 @@ std::string ConsoleReason(const JobOutcome& verdict) {
   return "The conversion tools failed without saying why.";
 }
 
+const std::string& SourceOf(const ConversionRequest& request) {
+  static const std::string kNone;
+  return request.sources.empty() ? kNone : request.sources.front();
+}
+
 }  // namespace
 
-FileConversion::FileConversion(const std::string& source, const std::string& outputFolder,
-                               int format, const std::string& appDir,
-                               const ToolSignatures& signatures, bool skipConverted)
-    : window_(source, outputFolder, format), job_(window_, appDir, signatures) {
-  job_.SetSkipConverted(skipConverted);
-}
+FileConversion::FileConversion(ConversionRequest request, const std::string& appDir,
+                               const ToolSignatures& signatures)
+    : request_(std::move(request)), job_(host_, host_, appDir, signatures) {}
 
 FileConversion::~FileConversion() { job_.Close(); }
 
@@ -39,16 +42,16 @@ void FileConversion::Dispatch(Handler handler) {
 
 void FileConversion::Start() {
   started_ = Clock::now();
-  Dispatch([this] { job_.Start(); });
+  Dispatch([this] { job_.Start(request_); });
   chosenOutput_ = job_.Fields().FOutputFile;
   NoteEnd();
 }
 
 void FileConversion::Poll(Clock::time_point now) {
-  if (finished_ || !(window_.TickDue(now) || (window_.TimerEnabled() && job_.ToolHasEnded()))) {
+  if (finished_ || !(host_.TickDue(now) || (host_.TimerEnabled() && job_.ToolHasEnded()))) {
     return;
   }
-  window_.TickTaken(now);
+  host_.TickTaken(now);
   Dispatch([this] { job_.Tick(); });
   NoteEnd();
 }
@@ -61,23 +64,22 @@ void FileConversion::Stop() {
 }
 
 void FileConversion::NoteEnd() {
-  if (finished_ || job_.Running() || window_.TimerEnabled()) return;
+  if (finished_ || job_.Running() || host_.TimerEnabled()) return;
   finished_ = true;
   ended_ = Clock::now();
 }
 
 std::optional<FileConversion::Clock::time_point> FileConversion::NextTick() const {
-  if (finished_ || !window_.TimerEnabled()) return std::nullopt;
-  return window_.NextTick();
+  if (finished_ || !host_.TimerEnabled()) return std::nullopt;
+  return host_.NextTick();
 }
 
 FileProgress FileConversion::Progress() const {
   const auto now = Clock::now();
-  const int format = window_.SelectedFormatIndex();
   FileProgress progress;
-  progress.source = window_.SourceText();
+  progress.source = SourceOf(request_);
   progress.output = job_.Fields().FOutputFile;
-  progress.stepCount = IsTwoStepFormat(format) ? 2 : 1;
+  progress.stepCount = request_.format != nullptr && IsTwoStep(*request_.format) ? 2 : 1;
   switch (job_.State()) {
     case JobState::kEncoding:
       progress.step = 1;
@@ -92,16 +94,16 @@ FileProgress FileConversion::Progress() const {
     default:
       break;
   }
-  progress.percent = progress.checking ? 100 : window_.StepClock().Percent();
-  progress.stepTimeLeft = window_.StepClock().Remaining(now);
+  progress.percent = progress.checking ? 100 : host_.StepClock().Percent();
+  progress.stepTimeLeft = host_.StepClock().Remaining(now);
   return progress;
 }
 
 FileResult FileConversion::Result() const {
   FileResult result;
-  result.source = window_.SourceText();
+  result.source = SourceOf(request_);
   result.seconds = std::chrono::duration<double>(ended_ - started_).count();
-  const std::optional<JobOutcome>& verdict = window_.Verdict();
+  const std::optional<JobOutcome>& verdict = host_.Verdict();
   if (stopped_) {
     result.status = FileStatus::kStopped;
     result.reason = "Stopped before the end.";
@@ -117,10 +119,10 @@ FileResult FileConversion::Result() const {
   } else if (verdict) {
     result.reason = ConsoleReason(*verdict);
     result.toolOutput = verdict->toolOutputTail;
-  } else if (!window_.Messages().empty()) {
-    result.reason = window_.Messages().back();
+  } else if (!host_.Problems().empty()) {
+    result.reason = host_.Problems().back();
   } else if (chosenOutput_.empty()) {
-    result.reason = "No free name for the output in " + Quoted(window_.OutputText()) + ".";
+    result.reason = "No free name for the output in " + Quoted(request_.outputFolder) + ".";
   } else {
     result.reason = "Can't codec " + Quoted(result.source) + ".";
   }

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console_window.h"
+#include "console_job_host.h"
 #include "conversion_job.h"
+#include "conversion_request.h"
 #include "tool_check.h"
 
 namespace zandrel {
@@ -37,14 +38,14 @@ struct FileProgress {
   bool checking = false;  // an output is read back
 };
 
-// One file's conversion: the engine's job on a console window of its own, with its own tool.
+// One file's conversion: the engine's job with a console host of its own, and its own tool.
 class FileConversion {
  public:
-  using Clock = ConsoleWindow::Clock;
+  using Clock = ConsoleJobHost::Clock;
 
-  FileConversion(const std::string& source, const std::string& outputFolder, int format,
-                 const std::string& appDir, const ToolSignatures& signatures,
-                 bool skipConverted = false);
+  // `request` names one source.
+  FileConversion(ConversionRequest request, const std::string& appDir,
+                 const ToolSignatures& signatures);
   ~FileConversion();
   FileConversion(const FileConversion&) = delete;
   FileConversion& operator=(const FileConversion&) = delete;
@@ -69,7 +70,8 @@ class FileConversion {
   void Dispatch(Handler handler);
   void NoteEnd();
 
-  ConsoleWindow window_;
+  const ConversionRequest request_;
+  ConsoleJobHost host_;
   ConversionJob job_;
   Clock::time_point started_{};
   Clock::time_point ended_{};

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <charconv>
 
-#include "format_table.h"
-
 namespace zandrel {
 namespace {
 
@@ -18,18 +16,14 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-static_assert(kFormatShortNames.size() == kOutputFormats.size());
-
-std::optional<int> FormatIndexFromText(std::string_view text) {
-  for (std::size_t i = 0; i < kFormatShortNames.size(); ++i) {
-    if (EqualIgnoringCase(text, kFormatShortNames[i])) return static_cast<int>(i);
+const OutputFormat* FormatFromText(std::string_view text) {
+  for (const OutputFormat& format : kOutputFormats) {
+    if (EqualIgnoringCase(text, format.consoleName)) return &format;
   }
-  int index = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
-  if (error != std::errc() || end != text.data() + text.size() || !IsValidFormatIndex(index)) {
-    return std::nullopt;
-  }
-  return index;
+  int number = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return nullptr;
+  return FormatAt(number);
 }
 
 }  // namespace zandrel

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "format_names.h"
+#include "format_table.h"
 
 namespace zandrel {
 
@@ -25,14 +25,14 @@ const char* StatusName(FileStatus status) {
   return "";
 }
 
-std::string JsonLine(const FileResult& result, int format) {
+std::string JsonLine(const FileResult& result, FormatId format) {
   const bool converted =
       result.status == FileStatus::kConverted || result.status == FileStatus::kSkipped;
   const bool kept = converted || result.status == FileStatus::kPartial;
   const Json line = {
       {"source", result.source},
       {"output", kept ? Json(result.output) : Json(nullptr)},
-      {"format", kFormatShortNames.at(static_cast<std::size_t>(format))},
+      {"format", Format(format).consoleName},
       {"status", StatusName(result.status)},
       {"reason", converted ? Json(nullptr) : Json(result.reason)},
       {"seconds", std::round(result.seconds * 10) / 10},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "file_conversion.h"
+#include "format_table.h"
 
 namespace zandrel {
 
@@ -13,6 +14,6 @@ const char* StatusName(FileStatus status);
 // converted or partial), format (its short name), status, reason (null when converted) and
 // seconds. Bytes
 // that are not UTF-8, which a POSIX file name may hold, become U+FFFD.
-std::string JsonLine(const FileResult& result, int format);
+std::string JsonLine(const FileResult& result, FormatId format);
 
 }  // namespace zandrel

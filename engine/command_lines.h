@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "format_table.h"
 #include "job_fields.h"
 #include "tool_command.h"
 
@@ -10,10 +11,6 @@ namespace zandrel {
 inline constexpr const char* kEncoderFileName = "quorvex.dll";
 inline constexpr const char* kTranscoderFileName = "kestrune.dll";
 
-// The default bitrates (kb/s) of the two lines that carry the source's bitrate.
-inline constexpr const char* kDefaultH264Bitrate = "768";
-inline constexpr const char* kDefaultMpeg1Bitrate = "800";
-
 // A path as a tool argument: a relative path that begins with "-" gets "./" in front, so that
 // no tool takes it for an option.
 std::string ToolArgumentPath(const std::string& path);
@@ -21,8 +18,8 @@ std::string ToolArgumentPath(const std::string& path);
 // The probe's command for a file: the transcoder reports on it and ends.
 ToolCommand ProbeCommand(const std::string& path, const std::string& appDir);
 
-// The command of the job's current step for the format. Stores a default bitrate in
-// job.FBitrate when the line needs one and the probe found none.
-ToolCommand BuildStepCommand(JobFields& job, int formatIndex, const std::string& appDir);
+// The command of the job's current step for the format. Stores the format's default bitrate in
+// job.FBitrate when its line needs one and the probe found none.
+ToolCommand BuildStepCommand(JobFields& job, const OutputFormat& format, const std::string& appDir);
 
 }  // namespace zandrel

@@ -8,7 +8,6 @@
 #include "file_names.h"
 #include "file_system.h"
 #include "format_table.h"
-#include "input_checks.h"
 #include "media_report.h"
 #include "output_check.h"
 #include "reserved_names.h"
@@ -41,26 +40,27 @@ class FlagReset {
 
 }  // namespace
 
-ConversionJob::ConversionJob(ConverterWindow& window, std::string appDir, ToolSignatures signatures)
-    : window_(window), FAppDir(std::move(appDir)), signatures_(signatures) {}
+ConversionJob::ConversionJob(JobHost& host, JobObserver& observer, std::string appDir,
+                             ToolSignatures signatures)
+    : host_(host), observer_(observer), FAppDir(std::move(appDir)), signatures_(signatures) {}
 
 void ConversionJob::ShowError(const std::string& message) {
-  window_.MessageBox(message, kErrorCaption, MessageIcon::kError);
+  observer_.ProblemFound({message, ProblemKind::kError});
+}
+
+void ConversionJob::ShowProgress(int position) {
+  observer_.ProgressPositionChanged(position);
+  host_.ProcessMessages();
 }
 
 std::string ConversionJob::ReserveOutputFile() {
-  const int index = window_.SelectedFormatIndex();
-  if (!IsValidFormatIndex(index)) {
-    window_.ShowMessage("Please select one output video format.");
-    return {};
-  }
   // A name is taken when anything is there, or another process created it first. A folder that
   // cannot be written to takes the first free name, and its tool then says why it cannot write.
   const ExistenceTest taken = [](const std::string& path) {
     return CreateNewFile(path) == NewFile::kTaken;
   };
-  return GetOutputFileName(window_.SourceText(), window_.OutputText(),
-                           std::string(kOutputFormats[index].suffix), taken);
+  return GetOutputFileName(job_.FSourceFile, request_.outputFolder,
+                           std::string(request_.format->suffix), taken);
 }
 
 std::string ConversionJob::MakePrivateTempFile() {
@@ -74,11 +74,10 @@ std::string ConversionJob::MakePrivateTempFile() {
 }
 
 std::string ConversionJob::EarlierOutputFile() const {
-  const int index = window_.SelectedFormatIndex();
-  if (!skipConverted_ || !IsValidFormatIndex(index)) return {};
+  if (!request_.skipConverted) return {};
   const std::string ownName =
-      GetOutputFileName(window_.SourceText(), window_.OutputText(),
-                        std::string(kOutputFormats[index].suffix),
+      GetOutputFileName(job_.FSourceFile, request_.outputFolder,
+                        std::string(request_.format->suffix),
                         [](const std::string&) { return false; });
   return FileExists(ownName) ? ownName : std::string();
 }
@@ -86,7 +85,7 @@ std::string ConversionJob::EarlierOutputFile() const {
 bool ConversionJob::TakeOutputNames() {
   job_.FOutputFile = ReserveOutputFile();
   if (job_.FOutputFile.empty()) return false;
-  if (IsTwoStepFormat(window_.SelectedFormatIndex())) {
+  if (IsTwoStep(*request_.format)) {
     try {
       job_.FTempFile = MakePrivateTempFile();
     } catch (...) {
@@ -95,21 +94,17 @@ bool ConversionJob::TakeOutputNames() {
     }
   }
   toolOutput_.Reset(job_.FSourceFile, job_.FTempFile);
-  window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
+  observer_.ProgressCaptionChanged("Progress: output " + Quoted(job_.FOutputFile) + " ...");
   return true;
 }
 
-void ConversionJob::Start() {
-  window_.SetSourceText(Trim(window_.SourceText()));
-  window_.SetOutputText(Trim(window_.OutputText()));
-  const std::string source = window_.SourceText();
-  const std::string folder = window_.OutputText();
-
-  if (const auto error = InputError(source, folder, FAppDir, signatures_)) {
-    return ShowError(*error);
+void ConversionJob::Start(const ConversionRequest& request) {
+  if (auto problem = RequestError(request, FAppDir, signatures_)) {
+    return observer_.ProblemFound(*problem);
   }
+  request_ = request;
 
-  job_.FSourceFile = source;
+  job_.FSourceFile = request_.sources.front();
   job_.FTempFile.clear();
   job_.FStep = stProbe;
   job_.FBitrate.clear();
@@ -127,7 +122,7 @@ void ConversionJob::Start() {
     // The names are taken only once the earlier output has proved not to be whole.
     job_.FOutputFile = earlierOutput_;
     toolOutput_.Reset(job_.FSourceFile);
-    window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ...");
+    observer_.ProgressCaptionChanged("Progress: output " + Quoted(job_.FOutputFile) + " ...");
   }
 
   StartStep();
@@ -155,11 +150,11 @@ JobState ConversionJob::StepState() const {
 void ConversionJob::SetState(JobState state) {
   if (state == state_) return;
   state_ = state;
-  window_.JobStateChanged(state);
+  observer_.StateChanged(state);
 }
 
 void ConversionJob::StartStep() {
-  window_.ProcessMessages();
+  host_.ProcessMessages();
   // The check of the output needs no source, and goes on under the last step's caption.
   const bool verifying = job_.FStep == stVerify;
   if (job_.FOutputFile.empty() ||
@@ -167,24 +162,23 @@ void ConversionJob::StartStep() {
     return;
   }
 
-  const int format = window_.SelectedFormatIndex();
-  const ToolCommand command = BuildStepCommand(job_, format, FAppDir);
-  if (!verifying && job_.FStep > stProbe && IsTwoStepFormat(format)) {
-    window_.SetProgressCaption("Progress: output " + Quoted(job_.FOutputFile) + " ... (step " +
+  const ToolCommand command = BuildStepCommand(job_, *request_.format, FAppDir);
+  if (!verifying && job_.FStep > stProbe && IsTwoStep(*request_.format)) {
+    observer_.ProgressCaptionChanged("Progress: output " + Quoted(job_.FOutputFile) + " ... (step " +
                                std::to_string(job_.FStep - 1) + ")");
   }
-  window_.SetProgressPosition(verifying ? window_.ProgressMax() : 0);
+  observer_.ProgressPositionChanged(verifying ? kProgressMax : kProgressMin);
   converted_.Reset();
   if (runner_.ChildStillActive()) runner_.TerminateChild();
   const bool wasIdle = state_ == JobState::kIdle;
   SetState(StepState());
-  if (wasIdle) window_.ProcessMessages();
+  if (wasIdle) host_.ProcessMessages();
 
   if (runner_.StartChild(command)) {
     running_ = true;
     toolOutput_.StepStarted();
-    if (!verifying) window_.StepStarted();
-    window_.SetTimerEnabled(true);
+    if (!verifying) observer_.StepStarted();
+    host_.SetTimerEnabled(true);
     return;
   }
   // A failed start from a tick leaves the timer on: the next tick finds the earlier child ended
@@ -200,14 +194,14 @@ void ConversionJob::Tick() {
   try {
     ReadTool();
   } catch (...) {
-    // Reported once by the window's handler of uncaught errors; the job must not go on ticking.
+    // Reported once by the host's handler of uncaught errors; the job must not go on ticking.
     AbandonJob();
     throw;
   }
 }
 
 void ConversionJob::ReadTool() {
-  window_.ProcessMessages();
+  host_.ProcessMessages();
   if (!running_) return;  // stopped meanwhile
   // Asked before the read: a tool that had ended then has written all it ever will.
   const bool ended = runner_.ChildHasEnded();
@@ -216,9 +210,11 @@ void ConversionJob::ReadTool() {
     KeepStepOutput(chunk);
     if (state_ == JobState::kIdle) {
       SetState(StepState());
-      window_.ProcessMessages();
+      host_.ProcessMessages();
     }
-    if (state_ != JobState::kIdle) ParseToolOutput(chunk, job_, window_);
+    if (state_ != JobState::kIdle) {
+      ParseToolOutput(chunk, job_, [this](int position) { ShowProgress(position); });
+    }
     if (!running_) return;
   }
   // The step ends in the tick that finds its tool ended and its last words read and parsed.
@@ -247,7 +243,7 @@ void ConversionJob::EndStep() {
   const bool succeeded = exitStatus == 0;
   lastStepConverted_ = converted_.Seconds();
   if (job_.FStep == stEncode) readFromSource_ = lastStepConverted_;
-  if (IsTwoStepFormat(window_.SelectedFormatIndex()) && job_.FStep == stEncode) {
+  if (IsTwoStep(*request_.format) && job_.FStep == stEncode) {
     if (!succeeded || IsEmptyFile(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
     if (FileExists(job_.FTempFile)) {
       runner_.TerminateChild();
@@ -279,7 +275,7 @@ void ConversionJob::StartVerify() {
 
 bool ConversionJob::OutputReadsWhole(const MediaReport& source) const {
   const OutputPromise promise =
-      PromiseOf(window_.SelectedFormatIndex(), source,
+      PromiseOf(*request_.format, source,
                 lastStepConverted_ ? lastStepConverted_ : source.seconds);
   return OutputIsComplete(ReadMediaReport(outputReport_), promise);
 }
@@ -340,7 +336,7 @@ JobOutcome ConversionJob::Failure(FailureCause cause) const {
 void ConversionJob::EndJob() {
   DeleteTempFiles();
   running_ = false;
-  window_.SetTimerEnabled(false);
+  host_.SetTimerEnabled(false);
 }
 
 void ConversionJob::DeleteTempFiles() {
@@ -356,10 +352,10 @@ void ConversionJob::DeleteTempFiles() {
 
 void ConversionJob::ShowVerdict(JobOutcome outcome) {
   SetState(JobState::kEnding);
-  if (outcome.succeeded) window_.SetProgressPosition(window_.ProgressMax());
-  window_.ShowVerdict(outcome);
-  window_.SetProgressPosition(0);
-  window_.ProcessMessages();
+  if (outcome.succeeded) observer_.ProgressPositionChanged(kProgressMax);
+  observer_.VerdictGiven(outcome);
+  observer_.ProgressPositionChanged(kProgressMin);
+  host_.ProcessMessages();
   job_.FOutputFile.clear();
   SetState(JobState::kIdle);
 }
@@ -375,8 +371,8 @@ void ConversionJob::AbandonJob() {
 void ConversionJob::Stop() {
   if (!running_) return;
   AbandonJob();
-  window_.SetProgressPosition(0);
-  window_.SetProgressCaption("Progress: stopped");
+  observer_.ProgressPositionChanged(kProgressMin);
+  observer_.ProgressCaptionChanged("Progress: stopped");
 }
 
 void ConversionJob::DeleteUnfinishedFiles() {
@@ -392,7 +388,7 @@ void ConversionJob::Close() {
   DeleteUnfinishedFiles();
   running_ = false;
   job_.FProbeLog.clear();
-  state_ = JobState::kIdle;  // the window is going: it has no looks left to change
+  state_ = JobState::kIdle;  // the host is going: it has nothing left to show
 }
 
 }  // namespace zandrel

@@ -4,7 +4,8 @@
 
 #include "child_runner.h"
 #include "converted_time.h"
-#include "converter_window.h"
+#include "conversion_request.h"
+#include "job_events.h"
 #include "job_fields.h"
 #include "job_state.h"
 #include "media_report.h"
@@ -14,30 +15,28 @@
 namespace zandrel {
 
 // One conversion: its start, the steps it runs one tool at a time, the tick that reads the tools
-// and moves the job on, a stop, and the clean-up when its owner goes. A window's handlers (the
-// Convert button, the timer, the window's end) or the console call these from their own events,
-// all on one thread; the job tells its window its state, which the window's looks follow.
+// and moves the job on, a stop, and the clean-up when its owner goes. Its host calls these from
+// its own events (a click, the timer, its end), all on one thread; the job tells its observer
+// what happens and shows nothing itself.
 class ConversionJob {
  public:
-  ConversionJob(ConverterWindow& window, std::string appDir,
+  ConversionJob(JobHost& host, JobObserver& observer, std::string appDir,
                 ToolSignatures signatures = BuiltToolSignatures());
 
-  // Trims and checks the window's input, resets the job and starts its first step.
-  void Start();
-  // Reads the running tool and moves the job on; the window calls it every 100 ms while its timer
+  // Checks the request, for one source, resets the job and starts its first step. With
+  // skip-converted on, a source whose output under its own name (no number) is already there and
+  // reads back whole, as a new output must, is not converted again: its verdict is a success
+  // marked skipped.
+  void Start(const ConversionRequest& request);
+  // Reads the running tool and moves the job on; the host calls it every 100 ms while its timer
   // is on.
   void Tick();
   // Stops a running job: ends its tool, deletes the intermediate file and the partial output,
-  // and returns the window to its idle looks with no verdict. Does nothing when no job runs.
+  // and returns to idle with no verdict. Does nothing when no job runs.
   void Stop();
-  // When the window goes: ends a tool that still runs and deletes the intermediate file and, when
+  // When the host goes: ends a tool that still runs and deletes the intermediate file and, when
   // a job was cut short, its partial output.
   void Close();
-
-  // With `skip` on, a source whose output under its own name (no number) is already there and
-  // reads back whole, as a new output must, is not converted again: its verdict is a success
-  // marked skipped.
-  void SetSkipConverted(bool skip) { skipConverted_ = skip; }
 
   // A job has started its tools and has not yet ended.
   bool Running() const { return running_; }
@@ -50,6 +49,7 @@ class ConversionJob {
 
  private:
   void ShowError(const std::string& message);
+  void ShowProgress(int position);
   // Picks the output's name and creates it, so that no other process can take it.
   std::string ReserveOutputFile();
   // Names the intermediate file in a new folder of the job's own under the temporary folder.
@@ -61,7 +61,7 @@ class ConversionJob {
   bool TakeOutputNames();
   // The state of the step in job_.FStep.
   JobState StepState() const;
-  // Tells the window of a change.
+  // Tells the observer of a change.
   void SetState(JobState state);
   void StartStep();
   void ReadTool();
@@ -84,15 +84,16 @@ class ConversionJob {
   void DeleteUnfinishedFiles();
   void DeleteTempFiles();
 
-  ConverterWindow& window_;
+  JobHost& host_;
+  JobObserver& observer_;
   const std::string FAppDir;  // the program's folder, ending in the delimiter
   const ToolSignatures signatures_;
+  ConversionRequest request_;  // fixed by Start for the job's whole run
   JobFields job_;
   ChildRunner runner_;
   bool running_ = false;
   JobState state_ = JobState::kIdle;
   ToolOutputRecord toolOutput_;
-  bool skipConverted_ = false;
   std::string earlierOutput_;  // the output already there, while it is checked; not the job's own
   std::string privateFolder_;  // the job's own folder for its intermediate file, or empty
   ConvertedTime converted_;    // what the running step's tool says it has converted

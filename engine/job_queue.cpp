@@ -2,12 +2,7 @@
 
 #include <utility>
 
-#include "file_system.h"
-#include "input_checks.h"
 #include "queue_texts.h"
-#include "source_list.h"
-#include "text_readings.h"
-#include "verdict_texts.h"
 
 namespace zandrel {
 namespace {
@@ -18,53 +13,46 @@ ProgressCaption::Clock::time_point Now() { return ProgressCaption::Clock::now();
 
 }  // namespace
 
-JobQueue::JobQueue(ConverterWindow& window, std::string appDir, ToolSignatures signatures)
-    : window_(window),
+JobQueue::JobQueue(JobHost& host, JobObserver& observer, std::string appDir,
+                   ToolSignatures signatures)
+    : host_(host),
+      observer_(observer),
       appDir_(std::move(appDir)),
       signatures_(signatures),
-      job_(*this, appDir_, signatures_) {}
+      job_(*this, *this, appDir_, signatures_) {}
 
-void JobQueue::Start() {
-  files_ = ParseSourceList(window_.SourceText());
+void JobQueue::Start(const ConversionRequest& request) {
+  request_ = request;
   current_ = 0;
   outcomes_.clear();
   nextDue_ = false;
-  if (files_.size() <= 1) {
+  if (request_.sources.size() <= 1) {
     caption_.SetFile(1, 1);
-    job_.Start();
+    ++fileSerial_;
+    job_.Start(request_);
     return;
   }
-  window_.SetSourceText(FormatSourceList(files_));
-  window_.SetOutputText(Trim(window_.OutputText()));
-  if (!CheckAllFiles()) return;
+  if (auto problem = RequestError(request_, appDir_, signatures_)) {
+    return observer_.ProblemFound(*problem);
+  }
   several_ = true;
   StartFile(0);
 }
 
-bool JobQueue::CheckAllFiles() {
-  for (const std::string& file : files_) {
-    if (auto error = InputError(file, window_.OutputText(), appDir_, signatures_)) {
-      if (!FileExists(file)) *error += "\n" + Quoted(file);
-      window_.MessageBox(*error, kErrorCaption, MessageIcon::kError);
-      return false;
-    }
-  }
-  return true;
-}
-
 void JobQueue::StartFile(std::size_t index) {
   current_ = index;
+  ++fileSerial_;
   caption_.SetFile(FileNumber(), FileCount());
   startMessage_.clear();
   starting_ = true;
-  job_.Start();
+  job_.Start(RequestForSource(request_, index));
   starting_ = false;
   if (!job_.Running()) FileEndedWith(startMessage_.empty() ? kNotStartedReason : startMessage_);
 }
 
 void JobQueue::FileEndedWith(const std::string& reason, bool stopped) {
   JobOutcome outcome;
-  outcome.source = files_[current_];
+  outcome.source = request_.sources[current_];
   outcome.reason = reason;
   outcome.stopped = stopped;
   outcomes_.push_back(std::move(outcome));
@@ -73,16 +61,17 @@ void JobQueue::FileEndedWith(const std::string& reason, bool stopped) {
 
 void JobQueue::Tick() {
   if (nextDue_) {
-    // A file may end inside its job's own tick, whose window then handles its messages, this
-    // tick among them: the next file starts once that tick has returned, or the rest of it would
-    // go on with the next file's job.
+    // A file may end inside its job's own tick, whose host then handles its events, this tick
+    // among them: the next file starts once that tick has returned, or the rest of it would go
+    // on with the next file's job.
     if (job_.Fields().FInTick) return;
     nextDue_ = false;
-    if (current_ + 1 < files_.size()) {
+    if (current_ + 1 < request_.sources.size()) {
       StartFile(current_ + 1);
     } else {
       Finish();
     }
+    DropOutdatedQuestion();
     return;
   }
   try {
@@ -90,20 +79,23 @@ void JobQueue::Tick() {
   } catch (...) {
     // The job has abandoned this file; the queue goes on with the next one.
     if (several_ && !nextDue_) FileEndedWith(kUnexpectedErrorReason);
+    DropOutdatedQuestion();
     throw;
   }
   if (caption_.StepRunning()) RefreshCaption();  // the elapsed time goes on
+  DropOutdatedQuestion();
 }
 
 void JobQueue::Finish() {
-  window_.SetTimerEnabled(false);
+  host_.SetTimerEnabled(false);
   caption_.EndStep();
   RefreshCaption();
   caption_.SetFile(1, 1);
   several_ = false;
   nextDue_ = false;
-  window_.ShowQueueSummary(std::exchange(outcomes_, {}));
-  window_.SetProgressPosition(0);
+  DropOutdatedQuestion();
+  observer_.QueueFinished(std::exchange(outcomes_, {}));
+  observer_.ProgressPositionChanged(kProgressMin);
   TellState(JobState::kIdle);
 }
 
@@ -122,81 +114,70 @@ void JobQueue::StopAll() {
     job_.Stop();
     FileEndedWith(kStoppedReason, true);
   }
-  for (std::size_t index = current_ + 1; index < files_.size(); ++index) {
+  for (std::size_t index = current_ + 1; index < request_.sources.size(); ++index) {
     current_ = index;
     FileEndedWith(kNotStartedReason, true);
   }
   Finish();
-  SetProgressCaption("Progress: stopped");
+  ProgressCaptionChanged("Progress: stopped");
 }
 
 void JobQueue::Close() {
   job_.Close();
   several_ = false;
   nextDue_ = false;
-  state_ = JobState::kIdle;  // the window is going: it has no looks left to change
+  state_ = JobState::kIdle;  // the host is going: it has nothing left to show
+}
+
+void JobQueue::AskToStop() {
+  const int asked = fileSerial_;
+  const StopQuestion question{StopQuestionText(CurrentSource(), FileNumber(), FileCount()),
+                              FileCount() > 1};
+  questionFile_ = asked;
+  const StopAnswer answer = host_.Ask(question);
+  questionFile_.reset();
+  // Files go on while the question is open: an answer stops only the file it was asked about,
+  // or all files while any is left.
+  if (answer == StopAnswer::kThisFile && FileStillRuns(asked)) StopFile();
+  if (answer == StopAnswer::kAllFiles && Running()) StopAll();
+}
+
+bool JobQueue::AskToClose() {
+  if (state_ == JobState::kIdle) return true;
+  if (!Running()) return false;  // a verdict is being shown: the close waits for it
+  const int asked = fileSerial_;
+  questionFile_ = asked;
+  const StopAnswer answer = host_.Ask({kStopAndQuitQuestion, false});
+  questionFile_.reset();
+  if (answer == StopAnswer::kNone) return false;
+  if (FileStillRuns(asked)) StopFile();
+  return true;
+}
+
+void JobQueue::DropOutdatedQuestion() {
+  if (!questionFile_ || FileStillRuns(*questionFile_)) return;
+  questionFile_.reset();
+  observer_.QuestionOutdated();
 }
 
 std::string JobQueue::CurrentSource() const {
-  return several_ ? files_[current_] : job_.Fields().FSourceFile;
+  return several_ ? request_.sources[current_] : job_.Fields().FSourceFile;
 }
 
 void JobQueue::RefreshCaption() {
   const std::string text = caption_.Text(Now());
   if (text == shownCaption_) return;
   shownCaption_ = text;
-  window_.SetProgressCaption(text);
-}
-
-// The job's window.
-
-std::string JobQueue::SourceText() const {
-  return files_.empty() ? window_.SourceText() : files_[current_];
-}
-
-void JobQueue::SetSourceText(const std::string& text) {
-  // The source box keeps the whole list while its files convert.
-  if (!several_) window_.SetSourceText(text);
-}
-
-std::string JobQueue::OutputText() const { return window_.OutputText(); }
-
-void JobQueue::SetOutputText(const std::string& text) { window_.SetOutputText(text); }
-
-int JobQueue::SelectedFormatIndex() const { return window_.SelectedFormatIndex(); }
-
-void JobQueue::JobStateChanged(JobState state) {
-  // Between files the window stays busy; Finish returns it to its idle looks.
-  TellState(state == JobState::kIdle && several_ ? JobState::kEnding : state);
+  observer_.ProgressCaptionChanged(text);
 }
 
 void JobQueue::TellState(JobState state) {
   if (state == state_) return;
   state_ = state;
-  window_.JobStateChanged(state);
+  observer_.StateChanged(state);
 }
 
-void JobQueue::SetProgressCaption(const std::string& caption) {
-  caption_.SetJobCaption(caption);
-  shownCaption_ = caption_.Text(Now());
-  window_.SetProgressCaption(shownCaption_);
-}
-
-void JobQueue::SetProgressPosition(int position) {
-  if (!caption_.StepRunning()) return window_.SetProgressPosition(position);
-  window_.SetProgressPosition(caption_.Report(position, Now()));
-  RefreshCaption();
-}
-
-int JobQueue::ProgressMin() const { return window_.ProgressMin(); }
-
-int JobQueue::ProgressMax() const { return window_.ProgressMax(); }
-
-void JobQueue::StepStarted() {
-  caption_.StartStep(Now());
-  window_.SetProgressPosition(0);
-  RefreshCaption();
-}
+// The job's host.
 
 void JobQueue::SetTimerEnabled(bool enabled) {
   if (!enabled) {
@@ -205,32 +186,56 @@ void JobQueue::SetTimerEnabled(bool enabled) {
     // Between files the timer goes on: its next tick starts the next file.
     if (several_) return;
   }
-  window_.SetTimerEnabled(enabled);
+  host_.SetTimerEnabled(enabled);
 }
 
-void JobQueue::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
+void JobQueue::ProcessMessages() { host_.ProcessMessages(); }
+
+StopAnswer JobQueue::Ask(const StopQuestion& question) { return host_.Ask(question); }
+
+// The job's observer.
+
+void JobQueue::StateChanged(JobState state) {
+  // Between files the state stays busy; Finish returns to idle.
+  TellState(state == JobState::kIdle && several_ ? JobState::kEnding : state);
+}
+
+void JobQueue::StepStarted() {
+  caption_.StartStep(Now());
+  observer_.StepStarted();
+  observer_.ProgressPositionChanged(kProgressMin);
+  RefreshCaption();
+}
+
+void JobQueue::ProgressCaptionChanged(const std::string& caption) {
+  caption_.SetJobCaption(caption);
+  shownCaption_ = caption_.Text(Now());
+  observer_.ProgressCaptionChanged(shownCaption_);
+}
+
+void JobQueue::ProgressPositionChanged(int position) {
+  if (!caption_.StepRunning()) return observer_.ProgressPositionChanged(position);
+  observer_.ProgressPositionChanged(caption_.Report(position, Now()));
+  RefreshCaption();
+}
+
+void JobQueue::ProblemFound(const RequestProblem& problem) {
   // All files passed the checks; what the job says when one will not start now is its reason.
   if (several_ && starting_) {
-    if (startMessage_.empty()) startMessage_ = text;
+    if (startMessage_.empty()) startMessage_ = problem.text;
     return;
   }
-  window_.MessageBox(text, caption, icon);
+  observer_.ProblemFound(problem);
 }
 
-void JobQueue::ShowMessage(const std::string& text) {
-  if (several_ && starting_) {
-    if (startMessage_.empty()) startMessage_ = text;
+void JobQueue::VerdictGiven(const JobOutcome& outcome) {
+  if (several_) {
+    outcomes_.push_back(outcome);
+    nextDue_ = true;
     return;
   }
-  window_.ShowMessage(text);
-}
-
-void JobQueue::ProcessMessages() { window_.ProcessMessages(); }
-
-void JobQueue::ShowVerdict(const JobOutcome& outcome) {
-  if (!several_) return window_.ShowVerdict(outcome);
-  outcomes_.push_back(outcome);
-  nextDue_ = true;
+  DropOutdatedQuestion();
+  observer_.VerdictGiven(outcome);
 }
 
 }  // namespace zandrel

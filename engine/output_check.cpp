@@ -22,9 +22,9 @@ double Tolerance(double expected) {
 
 }  // namespace
 
-OutputPromise PromiseOf(int formatIndex, const MediaReport& source,
+OutputPromise PromiseOf(const OutputFormat& format, const MediaReport& source,
                         std::optional<double> seconds) {
-  const bool audioOnly = IsValidFormatIndex(formatIndex) && kOutputFormats[formatIndex].audioOnly;
+  const bool audioOnly = format.audioOnly;
   OutputPromise promise;
   promise.video = !audioOnly;
   promise.audio = audioOnly || source.audio;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "format_table.h"
 #include "media_report.h"
 
 namespace zandrel {
@@ -16,7 +17,7 @@ struct OutputPromise {
 
 // The streams that a format makes of a source, lasting the given length: MP3 its audio alone,
 // every other format the video and, when the source has audio, the audio.
-OutputPromise PromiseOf(int formatIndex, const MediaReport& source,
+OutputPromise PromiseOf(const OutputFormat& format, const MediaReport& source,
                         std::optional<double> seconds);
 
 // Two lengths that agree within max(1 s, 2% of the expected one).

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "converter_window.h"
 #include "verdict_texts.h"
 
 namespace zandrel {
 
-std::string StopQuestion(const std::string& source, int fileNumber, int fileCount) {
+std::string StopQuestionText(const std::string& source, int fileNumber, int fileCount) {
   std::string text = "Stop converting " + Quoted(source) + "?";
   if (fileCount > 1) {
     text += "\nThis is file " + std::to_string(fileNumber) + " of " + std::to_string(fileCount) +
@@ -36,12 +35,6 @@ std::string QueueSummaryText(const std::vector<JobOutcome>& outcomes) {
   }
   if (!lines.empty()) text += "\n" + lines;
   return text;
-}
-
-void ConverterWindow::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
-  const bool noneFailed = NoneFailed(outcomes);
-  MessageBox(QueueSummaryText(outcomes), noneFailed ? kInformationCaption : kErrorCaption,
-             noneFailed ? MessageIcon::kInformation : MessageIcon::kError);
 }
 
 }  // namespace zandrel

@@ -20,7 +20,7 @@ inline constexpr const char* kStoppedReason = "Stopped.";
 inline constexpr const char* kNotStartedReason = "Not started.";
 
 // "Stop converting "<source>"?"; with several files a second line asks which to stop.
-std::string StopQuestion(const std::string& source, int fileNumber = 1, int fileCount = 1);
+std::string StopQuestionText(const std::string& source, int fileNumber = 1, int fileCount = 1);
 
 // How many of the files converted, then one line for each that did not, with its reason:
 //   2 of 3 files converted.

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "job_events.h"
 #include "text_readings.h"
 
 namespace zandrel {
@@ -19,11 +20,6 @@ void ParseBitrate(const std::string& log, JobFields& job) {
   if (field && ReadWholeNumber(*field) > 0) job.FBitrate = *field;
 }
 
-void ShowProgress(int position, ConverterWindow& window) {
-  window.SetProgressPosition(position);
-  window.ProcessMessages();
-}
-
 // The transcoder's elapsed time: a plain decimal number of seconds, or a clock HH:MM:SS.ff.
 long long ElapsedSeconds(const std::string& field) {
   if (field.find(':') != std::string::npos) {
@@ -34,16 +30,14 @@ long long ElapsedSeconds(const std::string& field) {
 }
 
 void ParseTranscodeProgress(const std::string& chunk, const JobFields& job,
-                            ConverterWindow& window) {
+                            const ShowProgress& showProgress) {
   const std::optional<std::string> field = ExtractField(chunk, "time=", "bitrate=");
   if (!field) return;
   const long long seconds = ElapsedSeconds(*field);
   if (seconds <= 0) return;
   long long percent = RoundHalfEven(static_cast<long double>(seconds) / job.FDuration * 100);
-  if (percent > window.ProgressMax()) percent = window.ProgressMax();
-  if (percent >= window.ProgressMin() && percent <= window.ProgressMax()) {
-    ShowProgress(static_cast<int>(percent), window);
-  }
+  if (percent > kProgressMax) percent = kProgressMax;
+  if (percent >= kProgressMin) showProgress(static_cast<int>(percent));
 }
 
 // The encoder's status lines begin with "Pos:". Its other lines repeat what it was given, file
@@ -63,13 +57,13 @@ std::optional<std::string> FirstStatusLine(const std::string& chunk) {
   return std::nullopt;
 }
 
-void ParseEncodeProgress(const std::string& chunk, ConverterWindow& window) {
+void ParseEncodeProgress(const std::string& chunk, const ShowProgress& showProgress) {
   const std::optional<std::string> line = FirstStatusLine(chunk);
   if (!line) return;
   const std::optional<std::string> field = ExtractField(*line, "f (", "%) ");
   if (!field) return;
   const std::int32_t percent = ReadWholeNumber(*field);
-  if (percent >= 1 && percent <= 100) ShowProgress(percent, window);
+  if (percent >= 1 && percent <= 100) showProgress(percent);
 }
 
 }  // namespace
@@ -80,15 +74,15 @@ std::string ProbeLogText(const JobFields& job) {
   return text;
 }
 
-void ParseToolOutput(const std::string& chunk, JobFields& job, ConverterWindow& window) {
+void ParseToolOutput(const std::string& chunk, JobFields& job, const ShowProgress& showProgress) {
   if (job.FDuration == 0 && (job.FStep == stProbe || job.FStep == stTranscode)) {
     job.FProbeLog.push_back(chunk);
     const std::string log = ProbeLogText(job);
     ParseDuration(log, job);
     if (job.FBitrate.empty()) ParseBitrate(log, job);
   }
-  if (job.FStep == stTranscode && job.FDuration > 0) ParseTranscodeProgress(chunk, job, window);
-  if (job.FStep == stEncode) ParseEncodeProgress(chunk, window);
+  if (job.FStep == stTranscode && job.FDuration > 0) ParseTranscodeProgress(chunk, job, showProgress);
+  if (job.FStep == stEncode) ParseEncodeProgress(chunk, showProgress);
 }
 
 }  // namespace zandrel

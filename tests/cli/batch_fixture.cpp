@@ -45,7 +45,7 @@ std::string BatchTest::Source(const std::string& relativePath) {
 
 BatchSettings BatchTest::Settings(int format, int jobs) const {
   BatchSettings settings;
-  settings.format = format;
+  settings.format = FormatAt(format)->id;
   settings.jobs = jobs;
   settings.appDir = sandbox.AppDir();
   settings.signatures = {sandbox.SampledBytes(kQuorvex), sandbox.SampledBytes(kKestrune)};

@@ -14,7 +14,8 @@ constexpr int kDefaultJobs = 3;
 
 ConvertOptions Options(int format, std::string folder, int jobs, bool recursive, bool json,
                        std::vector<std::string> inputs, bool skipConverted = false) {
-  return {format, std::move(folder), jobs, recursive, json, std::move(inputs), skipConverted};
+  return {FormatAt(format)->id, std::move(folder), jobs, recursive, json, std::move(inputs),
+          skipConverted};
 }
 
 struct ParseCase {
@@ -78,8 +79,9 @@ TEST(CommandLineTest, AWrongNumberOfJobsIsToldInPlainWords) {
 
 TEST(CommandLineTest, TheHelpNamesEveryFormatWithItsNumber) {
   const std::string help = ParseCommandLine({"--help"}, kDefaultJobs).text;
-  for (std::size_t i = 0; i < kOutputFormats.size(); ++i) {
-    const std::string row = std::to_string(i) + "  " + std::string(kFormatShortNames[i]);
+  for (const OutputFormat& format : kOutputFormats) {
+    const std::string row =
+        std::to_string(FormatNumber(format)) + "  " + std::string(format.consoleName);
     EXPECT_NE(help.find(row), std::string::npos) << row;
   }
 }
@@ -102,13 +104,13 @@ TEST(FormatNamesTest, EachNameAndNumberTakesItsFormat) {
   };
   for (int index = 0; index < 12; ++index) {
     const auto [name, caption] = names[index];
-    const std::optional<int> byName = FormatIndexFromText(name);
-    ASSERT_TRUE(byName.has_value()) << name;
-    EXPECT_EQ(kOutputFormats[*byName].caption, caption) << name;
-    EXPECT_EQ(FormatIndexFromText(std::to_string(index)), index);
+    const OutputFormat* byName = FormatFromText(name);
+    ASSERT_NE(byName, nullptr) << name;
+    EXPECT_EQ(byName->caption, caption) << name;
+    EXPECT_EQ(FormatFromText(std::to_string(index)), byName);
   }
-  for (const char* wrong : {"", "avi", "mp", "mp44", "1x", " 1", "12", "+1"}) {
-    EXPECT_EQ(FormatIndexFromText(wrong), std::nullopt) << wrong;
+  for (const char* wrong : {"", "avi", "mp", "mp44", "1x", " 1", "12", "+1", "-1"}) {
+    EXPECT_EQ(FormatFromText(wrong), nullptr) << wrong;
   }
 }
 

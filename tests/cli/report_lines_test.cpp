@@ -42,7 +42,7 @@ TEST(JsonLinesTest, EachEndedFileIsOneLineOfJsonWithEveryField) {
         {"seconds", 3.0}}},
   };
   for (const Case& c : cases) {
-    const std::string line = JsonLine(c.result, 9);
+    const std::string line = JsonLine(c.result, FormatId::kMov);
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_EQ(nlohmann::json::parse(line), c.expected) << line;
   }
@@ -51,7 +51,7 @@ TEST(JsonLinesTest, EachEndedFileIsOneLineOfJsonWithEveryField) {
 TEST(JsonLinesTest, ANameThatIsNotUtf8StillGivesJson) {
   FileResult result{
       "/v/caf\xE9.rm", "", FileStatus::kFailed, "Can't codec \"/v/caf\xE9.rm\".", 1, {}};
-  const nlohmann::json parsed = nlohmann::json::parse(JsonLine(result, 0));
+  const nlohmann::json parsed = nlohmann::json::parse(JsonLine(result, FormatId::kMp4));
   EXPECT_EQ(parsed["source"], "/v/caf\xEF\xBF\xBD.rm");
 }
 

@@ -113,7 +113,7 @@ std::string EncodeStepOutput(int format, const std::string& source, const std::s
   fields.FTempFile = target;
   fields.FBitrate = bitrate;
   ChildRunner runner;
-  EXPECT_TRUE(runner.StartChild(BuildStepCommand(fields, format, ZANDREL_PROGRAM_FOLDER)));
+  EXPECT_TRUE(runner.StartChild(BuildStepCommand(fields, kOutputFormats[format], ZANDREL_PROGRAM_FOLDER)));
   std::string output;
   WaitUntil([&] {
     const bool ended = runner.ChildHasEnded();

@@ -66,7 +66,7 @@ TEST_P(RealConversionTest, ConvertsTheClipWithTheFormatsCodecsSizesAndRates) {
   EXPECT_GT(job.job.Fields().FDuration, 0u) << "the probe found no duration";
   EXPECT_FALSE(job.job.Fields().FBitrate.empty()) << "the probe found no bitrate";
   EXPECT_GT(job.highestProgress[stEncode], 0) << "the bar did not move while encoding";
-  if (IsTwoStepFormat(c.format)) {
+  if (IsTwoStep(kOutputFormats[c.format])) {
     EXPECT_GT(job.highestProgress[stTranscode], 0) << "the bar did not move while transcoding";
   }
   EXPECT_TRUE(fs::is_empty(job.temp.Path())) << "the intermediate file is left";

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "conversion_job.h"
-#include "fake_window.h"
+#include "recording_host.h"
 #include "job_driver.h"
 #include "media_files.h"
 #include "temp_directory_override.h"
@@ -21,14 +21,14 @@ namespace zandrel::test {
 // signatures, over RealMedia clips generated for the test.
 class RealJob {
  public:
-  RealJob() : job(window, ZANDREL_PROGRAM_FOLDER), driver(window, job) {
-    window.output = out.Path();
+  RealJob() : job(host, host, ZANDREL_PROGRAM_FOLDER), driver(host, edits, job) {
+    edits.output = out.Path();
     // The highest position the bar reached in each step, the verdict's own left out.
-    window.onPendingMessages = [this] {
+    host.onPendingMessages = [this] {
       if (onMessages) onMessages();
-      if (!window.boxes.empty()) return;
+      if (!host.boxes.empty()) return;
       int& highest = highestProgress[job.Fields().FStep];
-      highest = std::max(highest, window.progress);
+      highest = std::max(highest, host.progress);
     };
   }
   ~RealJob() { job.Close(); }
@@ -43,24 +43,25 @@ class RealJob {
   }
 
   void Convert(const std::string& source, int format) {
-    window.source = source;
-    window.format = format;
+    edits.source = source;
+    edits.format = format;
     driver.Click();
     ASSERT_TRUE(driver.RunUntilIdle()) << "the job did not end";
     ASSERT_TRUE(driver.unhandledErrors.empty()) << driver.unhandledErrors.front();
   }
 
-  std::string Verdict() const { return window.boxes.size() == 1 ? window.boxes[0].text : ""; }
+  std::string Verdict() const { return host.boxes.size() == 1 ? host.boxes[0].text : ""; }
 
   TempFolder media;
   TempFolder out;
   TempFolder temp;
   TempDirectoryOverride tempOverride{temp.Path()};
-  FakeWindow window;
+  FormEdits edits;
+  RecordingHost host;
   ConversionJob job;
   JobDriver driver;
   std::map<int, int> highestProgress;
-  // Runs whenever the job lets the window handle its messages.
+  // Runs whenever the job lets its host handle its events.
   std::function<void()> onMessages;
 };
 

@@ -24,7 +24,7 @@ JobFields JobAt(TStep step, const std::string& bitrate = "") {
 
 std::string Line(TStep step, int format, const std::string& bitrate = "") {
   JobFields job = JobAt(step, bitrate);
-  return BuildStepCommand(job, format, kAppDir).CommandLine();
+  return BuildStepCommand(job, *FormatAt(format), kAppDir).CommandLine();
 }
 
 TEST(BuildStepCommand, ProbeLineIsTheSameForEveryFormat) {
@@ -87,26 +87,26 @@ TEST(BuildStepCommand, TranscodeLinesTurnTheIntermediateFileIntoTheOutput) {
 
 TEST(BuildStepCommand, DefaultBitratesApplyOnlyWhenTheProbeFoundNone) {
   JobFields h264 = JobAt(stEncode);
-  EXPECT_TRUE(BuildStepCommand(h264, 4, kAppDir).CommandLine().ends_with(":bitrate=768"));
+  EXPECT_TRUE(BuildStepCommand(h264, Format(FormatId::kH264), kAppDir).CommandLine().ends_with(":bitrate=768"));
   EXPECT_EQ(h264.FBitrate, "768");
 
   JobFields mpeg1 = JobAt(stTranscode);
-  EXPECT_NE(BuildStepCommand(mpeg1, 1, kAppDir).CommandLine().find(" -b 800k "), std::string::npos);
+  EXPECT_NE(BuildStepCommand(mpeg1, Format(FormatId::kMpeg1), kAppDir).CommandLine().find(" -b 800k "), std::string::npos);
   EXPECT_EQ(mpeg1.FBitrate, "800");
 
   JobFields probed = JobAt(stTranscode, "512");
-  EXPECT_NE(BuildStepCommand(probed, 1, kAppDir).CommandLine().find(" -b 512k "),
+  EXPECT_NE(BuildStepCommand(probed, Format(FormatId::kMpeg1), kAppDir).CommandLine().find(" -b 512k "),
             std::string::npos);
   EXPECT_EQ(probed.FBitrate, "512");
 
   JobFields otherFormat = JobAt(stEncode);
-  BuildStepCommand(otherFormat, 0, kAppDir);
+  BuildStepCommand(otherFormat, Format(FormatId::kMp4), kAppDir);
   EXPECT_EQ(otherFormat.FBitrate, "");
 }
 
 TEST(BuildStepCommand, ArgumentsKeepEachPathWholeAndSplitOptionsAtBlanks) {
   JobFields job = JobAt(stTranscode, "512");
-  const ToolCommand command = BuildStepCommand(job, 9, kAppDir);
+  const ToolCommand command = BuildStepCommand(job, Format(FormatId::kMov), kAppDir);
   EXPECT_EQ(command.Arguments(),
             (std::vector<std::string>{"/opt/zandrel/kestrune.dll", "-i", "/tmp/my clip.mp4", "-y",
                                       "-vcodec", "copy", "/out/my clip.out"}));
@@ -117,7 +117,7 @@ TEST(BuildStepCommand, RelativePathsThatLookLikeOptionsGetADotSlash) {
   JobFields job = JobAt(stEncode);
   job.FSourceFile = "-clip.rmvb";
   job.FOutputFile = "-out/-clip.mp4";
-  const ToolCommand command = BuildStepCommand(job, 0, kAppDir);
+  const ToolCommand command = BuildStepCommand(job, Format(FormatId::kMp4), kAppDir);
   EXPECT_EQ(command.Arguments()[1], dot + "-clip.rmvb");
   EXPECT_EQ(command.Arguments()[3], dot + "-out/-clip.mp4");
   EXPECT_EQ(ToolArgumentPath("/abs/-x"), "/abs/-x");

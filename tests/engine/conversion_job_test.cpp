@@ -17,46 +17,47 @@ using ConvertCommandTest = JobTest;
 
 struct CheckCase {
   const char* name;
-  std::function<void(JobTest&, FakeWindow&)> arrange;
+  std::function<void(JobTest&, FormEdits&)> arrange;
   std::string expectedMessage;  // "{out}" stands for the trimmed output text
 };
 
 TEST_F(ConvertCommandTest, ChecksRunInOrderOnTrimmedTextsAndStopAtTheFirstFailure) {
   const CheckCase cases[] = {
       {"both empty",
-       [](JobTest&, FakeWindow& w) {
+       [](JobTest&, FormEdits& w) {
          w.source = " \t";
          w.output = "";
        },
        "Please select one source video file."},
-      {"no such source", [](JobTest&, FakeWindow& w) { w.source = "  /no/such/clip.rm \r\n"; },
+      {"no such source", [](JobTest&, FormEdits& w) { w.source = "  /no/such/clip.rm \r\n"; },
        "The source video file not exists."},
-      {"source is a folder", [](JobTest&, FakeWindow& w) { w.source = w.output; },
+      {"source is a folder", [](JobTest&, FormEdits& w) { w.source = w.output; },
        "The source video file not exists."},
-      {"no output", [](JobTest&, FakeWindow& w) { w.output = "   "; },
+      {"no output", [](JobTest&, FormEdits& w) { w.output = "   "; },
        "Please input one output folder."},
-      {"no such folder", [](JobTest&, FakeWindow& w) { w.output = " /no/such/folder "; },
+      {"no such folder", [](JobTest&, FormEdits& w) { w.output = " /no/such/folder "; },
        "Directory \"/no/such/folder\" don't exists."},
-      {"output is a file", [](JobTest& t, FakeWindow& w) { w.output = t.source; },
+      {"output is a file", [](JobTest& t, FormEdits& w) { w.output = t.source; },
        "Directory \"{out}\" don't exists."},
       {"encoder missing",
-       [](JobTest& t, FakeWindow&) { std::filesystem::remove(t.sandbox.ToolPath(kQuorvex)); },
+       [](JobTest& t, FormEdits&) { std::filesystem::remove(t.sandbox.ToolPath(kQuorvex)); },
        kToolError},
       {"transcoder is a folder",
-       [](JobTest& t, FakeWindow&) {
+       [](JobTest& t, FormEdits&) {
          std::filesystem::remove(t.sandbox.ToolPath(kKestrune));
          std::filesystem::create_directory(t.sandbox.ToolPath(kKestrune));
        },
        kToolError},
       {"transcoder too short",
-       [](JobTest& t, FakeWindow&) {
+       [](JobTest& t, FormEdits&) {
          std::filesystem::resize_file(t.sandbox.ToolPath(kKestrune), 2047);
        },
        kToolError},
   };
   for (const auto& c : cases) {
     FreshJob fixture;
-    FakeWindow& w = fixture.window;
+    FormEdits& w = fixture.edits;
+    const RecordingHost& host = fixture.host;
     w.source = "  " + fixture.source + " ";
     w.output = "\t" + fixture.out.Path() + "  ";
     c.arrange(fixture, w);
@@ -68,27 +69,27 @@ TEST_F(ConvertCommandTest, ChecksRunInOrderOnTrimmedTextsAndStopAtTheFirstFailur
     if (const auto at = expected.find("{out}"); at != std::string::npos) {
       expected.replace(at, 5, trimmedOutput);
     }
-    ASSERT_EQ(w.boxes.size(), 1u) << c.name;
-    EXPECT_EQ(w.boxes[0].text, expected) << c.name;
-    EXPECT_EQ(w.boxes[0].caption, "ERROR") << c.name;
-    EXPECT_EQ(w.boxes[0].icon, MessageIcon::kError) << c.name;
-    EXPECT_EQ(w.source, trimmedSource) << c.name;
-    EXPECT_EQ(w.output, trimmedOutput) << c.name;
-    EXPECT_FALSE(w.timerEnabled) << c.name;
-    EXPECT_TRUE(w.controlsEnabled) << c.name;
+    ASSERT_EQ(host.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(host.boxes[0].text, expected) << c.name;
+    EXPECT_EQ(host.boxes[0].caption, "ERROR") << c.name;
+    EXPECT_EQ(host.boxes[0].icon, MessageIcon::kError) << c.name;
+    EXPECT_EQ(SourceBoxText(w.Request()), trimmedSource) << c.name;
+    EXPECT_EQ(w.Request().outputFolder, trimmedOutput) << c.name;
+    EXPECT_FALSE(host.timerEnabled) << c.name;
+    EXPECT_TRUE(host.controlsEnabled) << c.name;
     EXPECT_EQ(fixture.job.Fields().FStep, stIdle) << c.name;
     EXPECT_EQ(fixture.sandbox.CallCount(kKestrune), 0) << c.name;
   }
 }
 
 TEST_F(ConvertCommandTest, NoSelectedFormatTellsTheUserAndStartsNoJob) {
-  window.format = -1;
+  edits.format = -1;
   driver.Click();
-  EXPECT_EQ(window.plainMessages,
+  EXPECT_EQ(host.plainMessages,
             (std::vector<std::string>{"Please select one output video format."}));
-  EXPECT_TRUE(window.boxes.empty());
-  EXPECT_FALSE(window.timerEnabled);
-  EXPECT_EQ(job.Fields().FStep, stProbe);
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_FALSE(host.timerEnabled);
+  EXPECT_EQ(job.Fields().FStep, stIdle);
   EXPECT_EQ(sandbox.CallCount(kKestrune), 0);
 }
 
@@ -98,25 +99,25 @@ TEST_F(JobFlowTest, OneStepJobProbesEncodesAndReportsSuccess) {
   ScriptSuccessfulTools();
   Script(kQuorvex, "print Pos: 1.0s 24f ( 5%) 24fps\\r\n" + std::string(kEncodeScript));
   bool sawBusyLooks = false;
-  window.onPendingMessages = [&] { sawBusyLooks |= !window.controlsEnabled; };
+  host.onPendingMessages = [&] { sawBusyLooks |= !host.controlsEnabled; };
   Convert();
 
   const std::string output = OutputPath("clip.mp4");
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Success saving as \"" + output + "\".");
-  EXPECT_EQ(window.boxes[0].caption, "INFORMATION");
-  EXPECT_EQ(window.boxes[0].icon, MessageIcon::kInformation);
-  EXPECT_EQ(window.boxes[0].progressWhileShown, 100);
-  EXPECT_EQ(window.boxes[0].progressCaptionWhileShown, "Progress: output \"" + output + "\" ...");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Success saving as \"" + output + "\".");
+  EXPECT_EQ(host.boxes[0].caption, "INFORMATION");
+  EXPECT_EQ(host.boxes[0].icon, MessageIcon::kInformation);
+  EXPECT_EQ(host.boxes[0].progressWhileShown, 100);
+  EXPECT_EQ(host.boxes[0].progressCaptionWhileShown, "Progress: output \"" + output + "\" ...");
   EXPECT_TRUE(sawBusyLooks);
-  EXPECT_NE(std::find(window.progressHistory.begin(), window.progressHistory.end(), 5),
-            window.progressHistory.end());
+  EXPECT_NE(std::find(host.progressHistory.begin(), host.progressHistory.end(), 5),
+            host.progressHistory.end());
 
   // Back to idle.
-  EXPECT_EQ(window.progress, 0);
-  EXPECT_EQ(window.progressCaption, "Progress");
-  EXPECT_TRUE(window.controlsEnabled);
-  EXPECT_FALSE(window.timerEnabled);
+  EXPECT_EQ(host.progress, 0);
+  EXPECT_EQ(host.progressCaption, "Progress");
+  EXPECT_TRUE(host.controlsEnabled);
+  EXPECT_FALSE(host.timerEnabled);
   EXPECT_EQ(job.Fields().FOutputFile, "");
   EXPECT_EQ(job.Fields().FDuration, 10u);
   EXPECT_EQ(job.Fields().FBitrate, "512");
@@ -139,23 +140,23 @@ TEST_F(JobFlowTest, TwoStepJobTranscodesTheIntermediateFileAndDeletesIt) {
   Convert();
 
   const std::string output = OutputPath("clip.mov");
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Success saving as \"" + output + "\".");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Success saving as \"" + output + "\".");
   EXPECT_EQ(FileSizeOf(output), 2000u);
-  EXPECT_EQ(window.captionHistory,
+  EXPECT_EQ(host.captionHistory,
             (std::vector<std::string>{"Progress: output \"" + output + "\" ...",
                                       "Progress: output \"" + output + "\" ... (step 1)",
                                       "Progress: output \"" + output + "\" ... (step 2)"}));
   // The transcoder reads its time against the probe's duration: 5 s of 10 s.
-  EXPECT_NE(std::find(window.progressHistory.begin(), window.progressHistory.end(), 50),
-            window.progressHistory.end());
+  EXPECT_NE(std::find(host.progressHistory.begin(), host.progressHistory.end(), 50),
+            host.progressHistory.end());
 
   // The intermediate file lies in a folder of the job's own in the temporary folder.
   const std::string intermediate = sandbox.RecordedArgv(kQuorvex, 1)[3];
   EXPECT_EQ(intermediate.rfind(temp.Path() + "zandrel-", 0), 0u) << intermediate;
   EXPECT_TRUE(intermediate.ends_with("/clip.mp4")) << intermediate;
-  // The window heard of every step, of the verdict and of the end.
-  EXPECT_EQ(window.states,
+  // The observer heard of every step, of the verdict and of the end.
+  EXPECT_EQ(host.states,
             (std::vector<JobState>{JobState::kProbing, JobState::kEncoding,
                                    JobState::kTranscoding, JobState::kVerifying,
                                    JobState::kEnding, JobState::kIdle}));
@@ -176,7 +177,7 @@ TEST_F(JobFlowTest, FilesOfOthersInTheTemporaryFolderAreLeftAlone) {
   EXPECT_TRUE(FileExists(temp.Path() + "clip.mp4"));
   EXPECT_FALSE(FileExists(intermediate));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
-  EXPECT_EQ(window.boxes.at(0).text, "Success saving as \"" + OutputPath("clip.mp3") + "\".");
+  EXPECT_EQ(host.boxes.at(0).text, "Success saving as \"" + OutputPath("clip.mp3") + "\".");
 }
 
 TEST_F(JobFlowTest, ToolsThatLeaveNoUsableFileEndInTheFailureVerdict) {
@@ -191,14 +192,14 @@ TEST_F(JobFlowTest, ToolsThatLeaveNoUsableFileEndInTheFailureVerdict) {
     t.ScriptSuccessfulTools(c.format);
     t.Script(kQuorvex, c.encoderScript);
     t.Convert();
-    ASSERT_EQ(t.window.boxes.size(), 1u) << c.name;
-    EXPECT_EQ(FirstLine(t.window.boxes[0].text), "Can't codec \"" + t.source + "\".") << c.name;
-    EXPECT_EQ(t.window.boxes[0].caption, "ERROR") << c.name;
+    ASSERT_EQ(t.host.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(FirstLine(t.host.boxes[0].text), "Can't codec \"" + t.source + "\".") << c.name;
+    EXPECT_EQ(t.host.boxes[0].caption, "ERROR") << c.name;
     EXPECT_EQ(t.sandbox.CallCount(kKestrune), 1) << c.name << ": the transcoder must not run";
     EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name << ": empty output left";
     EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
-    EXPECT_TRUE(t.window.controlsEnabled) << c.name;
-    EXPECT_EQ(t.window.progressCaption, "Progress") << c.name;
+    EXPECT_TRUE(t.host.controlsEnabled) << c.name;
+    EXPECT_EQ(t.host.progressCaption, "Progress") << c.name;
   }
 }
 
@@ -206,12 +207,12 @@ TEST_F(JobFlowTest, SilentProbeStillEncodesWithTheDefaultBitrate) {
   Script(kKestrune, kProbeScript);
   Script(kKestrune, "", 1);
   Script(kQuorvex, kEncodeScript);
-  window.format = 4;
+  edits.format = 4;
   Convert();
   EXPECT_EQ(job.Fields().FDuration, 0u);
   EXPECT_EQ(sandbox.RecordedArgv(kQuorvex, 1).back(),
             "subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=768");
-  EXPECT_EQ(window.boxes.at(0).text, "Success saving as \"" + OutputPath("clip-h264.avi") + "\".");
+  EXPECT_EQ(host.boxes.at(0).text, "Success saving as \"" + OutputPath("clip-h264.avi") + "\".");
 }
 
 TEST_F(JobFlowTest, ProbedBitrateReachesTheMpeg1Transcoder) {
@@ -252,39 +253,39 @@ TEST_F(JobFlowTest, ATickThatReadsARunningToolsTextDoesNotEndTheStep) {
 TEST_F(JobFlowTest, LateTicksAndTicksDuringMessagesChangeNothing) {
   ScriptSuccessfulTools();
   int nestedTicks = 0;
-  window.onPendingMessages = [&] {
+  host.onPendingMessages = [&] {
     ++nestedTicks;
     job.Tick();  // a tick delivered while another one is in progress
   };
   Convert();
-  window.onPendingMessages = nullptr;
+  host.onPendingMessages = nullptr;
   EXPECT_GT(nestedTicks, 0);
-  ASSERT_EQ(window.boxes.size(), 1u);
+  ASSERT_EQ(host.boxes.size(), 1u);
 
   driver.Tick();
   driver.Tick();
-  EXPECT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes.size(), 1u);
   EXPECT_TRUE(driver.unhandledErrors.empty());
 }
 
 TEST_F(JobFlowTest, ProbeThatCannotStartReportsAndStaysIdle) {
   std::filesystem::permissions(sandbox.ToolPath(kKestrune), std::filesystem::perms::owner_read);
   driver.Click();
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Can't start to codec video.");
-  EXPECT_TRUE(window.controlsEnabled);
-  EXPECT_FALSE(window.timerEnabled);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Can't start to codec video.");
+  EXPECT_TRUE(host.controlsEnabled);
+  EXPECT_FALSE(host.timerEnabled);
 }
 
 TEST_F(JobFlowTest, EncoderThatCannotStartEndsTheJobWithoutAVerdict) {
   ScriptSuccessfulTools(8);
   std::filesystem::permissions(sandbox.ToolPath(kQuorvex), std::filesystem::perms::owner_read);
   Convert();
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Can't start to codec video.");
-  EXPECT_EQ(window.boxes[0].caption, "ERROR");
-  EXPECT_TRUE(window.controlsEnabled);
-  EXPECT_FALSE(window.timerEnabled);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Can't start to codec video.");
+  EXPECT_EQ(host.boxes[0].caption, "ERROR");
+  EXPECT_TRUE(host.controlsEnabled);
+  EXPECT_FALSE(host.timerEnabled);
   EXPECT_TRUE(TempFolderIsEmpty());
   EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
 }
@@ -294,8 +295,8 @@ TEST_F(JobFlowTest, SourceThatVanishesBeforeTheEncodeStepFailsTheJob) {
   Script(kQuorvex, kEncodeScript);
   Convert();
   EXPECT_EQ(sandbox.CallCount(kQuorvex), 0);
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(FirstLine(window.boxes[0].text), "Can't codec \"" + source + "\".");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(FirstLine(host.boxes[0].text), "Can't codec \"" + source + "\".");
 }
 
 // A file that exists but cannot be opened for measuring ends the job once, cleanly.
@@ -314,10 +315,10 @@ TEST_F(JobFlowTest, UnmeasurableFileEndsTheJobWithOneErrorReport) {
     ASSERT_EQ(t.driver.unhandledErrors.size(), 1u) << c.name;
     EXPECT_FALSE(t.driver.unhandledErrors[0].empty()) << c.name;
     EXPECT_EQ(t.driver.unhandledErrors[0].back(), '.') << c.name;
-    EXPECT_TRUE(t.window.boxes.empty()) << c.name << ": no verdict";
-    EXPECT_FALSE(t.window.timerEnabled) << c.name;
-    EXPECT_TRUE(t.window.controlsEnabled) << c.name;
-    EXPECT_EQ(t.window.progressCaption, "Progress") << c.name;
+    EXPECT_TRUE(t.host.boxes.empty()) << c.name << ": no verdict";
+    EXPECT_FALSE(t.host.timerEnabled) << c.name;
+    EXPECT_TRUE(t.host.controlsEnabled) << c.name;
+    EXPECT_EQ(t.host.progressCaption, "Progress") << c.name;
     EXPECT_EQ(t.sandbox.CallCount(kKestrune), 1) << c.name;
     EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
     EXPECT_EQ(t.job.Fields().FOutputFile, "") << c.name;

@@ -23,7 +23,7 @@ void JobDriver::Tick() { Dispatch(tick_); }
 bool JobDriver::RunUntilIdle(std::source_location where) {
   return WaitUntil(
       [&] {
-        if (!window_.timerEnabled) return true;
+        if (!host_.timerEnabled) return true;
         Tick();
         return false;
       },

@@ -6,19 +6,20 @@
 #include <vector>
 
 #include "conversion_job.h"
-#include "fake_window.h"
+#include "recording_host.h"
 #include "job_queue.h"
 
 namespace zandrel::test {
 
-// Plays the window's message loop for a job or a queue of jobs: ticks while the timer runs, and
-// reports what escapes a handler the way the window's dispatch point does.
+// Plays a window's message loop for a job or a queue of jobs: Convert makes the request from the
+// edits, the timer ticks while it runs, and what escapes a handler is reported the way a
+// window's dispatch point does.
 class JobDriver {
  public:
   template <typename Driven>
-  JobDriver(FakeWindow& window, Driven& driven)
-      : window_(window),
-        click_([&driven] { driven.Start(); }),
+  JobDriver(RecordingHost& host, const FormEdits& edits, Driven& driven)
+      : host_(host),
+        click_([&driven, &edits] { driven.Start(edits.Request()); }),
         tick_([&driven] { driven.Tick(); }) {}
 
   void Click();
@@ -33,7 +34,7 @@ class JobDriver {
   template <typename Handler>
   void Dispatch(Handler handler);
 
-  FakeWindow& window_;
+  RecordingHost& host_;
   std::function<void()> click_;
   std::function<void()> tick_;
 };

@@ -7,21 +7,21 @@
 namespace zandrel::test {
 
 JobTest::JobTest()
-    : job(window, sandbox.AppDir(),
+    : job(host, host, sandbox.AppDir(),
           {sandbox.SampledBytes(kQuorvex), sandbox.SampledBytes(kKestrune)}),
-      driver(window, job) {
+      driver(host, edits, job) {
   source = media.Write("clip.rmvb", "not really a video");
-  window.source = source;
-  window.output = out.Path();
+  edits.source = source;
+  edits.output = out.Path();
 }
 
 JobTest::~JobTest() { job.Close(); }
 
 void JobTest::ScriptSuccessfulTools(int format) {
-  window.format = format;
+  edits.format = format;
   Script(kKestrune, kProbeScript);
   Script(kQuorvex, kEncodeScript);
-  if (IsTwoStepFormat(format)) Script(kKestrune, kTranscodeScript, 2);
+  if (IsTwoStep(*FormatAt(format))) Script(kKestrune, kTranscodeScript, 2);
 }
 
 void JobTest::Convert() {

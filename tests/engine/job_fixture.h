@@ -5,7 +5,7 @@
 #include <string>
 
 #include "conversion_job.h"
-#include "fake_window.h"
+#include "recording_host.h"
 #include "job_driver.h"
 #include "temp_directory_override.h"
 #include "tool_sandbox.h"
@@ -42,7 +42,8 @@ class JobTest : public ::testing::Test {
   TempFolder temp;
   TempDirectoryOverride tempOverride{temp.Path()};
   std::string source;
-  FakeWindow window;
+  FormEdits edits;
+  RecordingHost host;
   ConversionJob job;
   JobDriver driver;
 };

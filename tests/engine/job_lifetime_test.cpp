@@ -33,7 +33,7 @@ TEST_F(JobLifetimeTest, WindowDestroyedMidJobEndsTheToolWhatItStartedAndItsFiles
   } cases[] = {{"two-step: intermediate file", 9}, {"one-step: partial output", 0}};
   for (const auto& c : cases) {
     FreshJob t;
-    t.window.format = c.format;
+    t.edits.format = c.format;
     const auto grandchild = StartHangingEncode(t, "write after:-o 100\nspawn\nhang\n");
     EXPECT_FALSE(t.TempFolderIsEmpty() && std::filesystem::is_empty(t.out.Path())) << c.name;
 
@@ -41,12 +41,12 @@ TEST_F(JobLifetimeTest, WindowDestroyedMidJobEndsTheToolWhatItStartedAndItsFiles
     EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
     EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name;
     EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); })) << c.name;
-    EXPECT_TRUE(t.window.boxes.empty()) << c.name;
+    EXPECT_TRUE(t.host.boxes.empty()) << c.name;
   }
 }
 
 TEST_F(JobLifetimeTest, StopEndsTheToolsDeletesTheirFilesAndShowsNoVerdict) {
-  window.format = 0;
+  edits.format = 0;
   const auto grandchild = StartHangingEncode(*this, "write after:-o 100\nspawn\nhang\n");
   ASSERT_FALSE(std::filesystem::is_empty(out.Path()));
   ASSERT_TRUE(job.Running());
@@ -55,26 +55,26 @@ TEST_F(JobLifetimeTest, StopEndsTheToolsDeletesTheirFilesAndShowsNoVerdict) {
   EXPECT_FALSE(job.Running());
   EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
   EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }));
-  EXPECT_TRUE(window.controlsEnabled);
-  EXPECT_FALSE(window.timerEnabled);
-  EXPECT_EQ(window.progressCaption, "Progress: stopped");
-  EXPECT_EQ(window.progress, 0);
+  EXPECT_TRUE(host.controlsEnabled);
+  EXPECT_FALSE(host.timerEnabled);
+  EXPECT_EQ(host.progressCaption, "Progress: stopped");
+  EXPECT_EQ(host.progress, 0);
   driver.Tick();
-  EXPECT_TRUE(window.boxes.empty());
+  EXPECT_TRUE(host.boxes.empty());
   EXPECT_EQ(job.Fields().FTempFile, "");
 }
 
 TEST_F(JobLifetimeTest, StopDuringTheTicksOwnMessagesEndsTheTickQuietly) {
   ScriptSuccessfulTools();
   Script(kQuorvex, "print Pos: 1.0s 24f ( 5%) 24fps\\r\nhang\n");
-  window.onPendingMessages = [&] {
-    if (window.progress == 5) job.Stop();
+  host.onPendingMessages = [&] {
+    if (host.progress == 5) job.Stop();
   };
   driver.Click();
   EXPECT_TRUE(driver.RunUntilIdle());
-  EXPECT_TRUE(window.boxes.empty());
+  EXPECT_TRUE(host.boxes.empty());
   EXPECT_TRUE(driver.unhandledErrors.empty());
-  EXPECT_EQ(window.progressCaption, "Progress: stopped");
+  EXPECT_EQ(host.progressCaption, "Progress: stopped");
 }
 
 TEST_F(JobLifetimeTest, StopWithoutARunningJobChangesNothing) {
@@ -83,7 +83,7 @@ TEST_F(JobLifetimeTest, StopWithoutARunningJobChangesNothing) {
   const std::string output = OutputPath("clip.mp4");
   job.Stop();
   EXPECT_TRUE(FileExists(output));
-  EXPECT_EQ(window.progressCaption, "Progress");
+  EXPECT_EQ(host.progressCaption, "Progress");
 }
 
 // An output already there is the user's, not the job's: a job stopped or closed while it reads
@@ -91,9 +91,9 @@ TEST_F(JobLifetimeTest, StopWithoutARunningJobChangesNothing) {
 TEST_F(JobLifetimeTest, AnEarlierOutputBeingCheckedOutlivesAStopOrAClose) {
   for (const bool close : {false, true}) {
     FreshJob t;
-    t.window.format = 0;
+    t.edits.format = 0;
     const std::string earlier = t.out.Write("clip.mp4", "earlier");
-    t.job.SetSkipConverted(true);
+    t.edits.skipConverted = true;
     t.Script(kKestrune, kProbeScript, 1);
     t.Script(kKestrune, "spawn\nhang\n", 2);
     t.driver.Click();
@@ -111,9 +111,9 @@ TEST_F(JobLifetimeTest, AnEarlierOutputBeingCheckedOutlivesAStopOrAClose) {
     EXPECT_FALSE(t.job.Running());
     EXPECT_EQ(std::filesystem::file_size(PathFromText(earlier)), 7u) << close;
     EXPECT_EQ(t.sandbox.CallCount(kQuorvex), 0) << close;
-    EXPECT_TRUE(t.window.boxes.empty()) << close;
+    EXPECT_TRUE(t.host.boxes.empty()) << close;
     // The earlier output was being read back, as a new one would be.
-    EXPECT_EQ(t.window.states[1], JobState::kVerifying);
+    EXPECT_EQ(t.host.states[1], JobState::kVerifying);
     EXPECT_EQ(t.job.State(), JobState::kIdle);
   }
 }

@@ -18,16 +18,16 @@ TEST_F(JobProcessTest, AwkwardPathsReachTheToolsAsOneUnchangedArgument) {
   std::filesystem::create_directory(PathFromText(folder));
   source = folder + "my $(clip) ; ü.rmvb";
   awkward.Write("we $HOME `id`; \"q\" 'a' *é ü/my $(clip) ; ü.rmvb", "x");
-  window.source = source;
-  window.output = folder;
+  edits.source = source;
+  edits.output = folder;
   Convert();
 
   const std::string output = folder + "my $(clip) ; ü.mov";
   EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 1).at(2), source);
   EXPECT_EQ(sandbox.RecordedArgv(kQuorvex, 1).at(1), source);
   EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 2).back(), output);
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Success saving as \"" + output + "\".");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Success saving as \"" + output + "\".");
   EXPECT_TRUE(FileExists(output));
 }
 
@@ -37,8 +37,8 @@ TEST_F(JobProcessTest, RelativePathsThatBeginWithADashAreNotTakenForOptions) {
   std::filesystem::current_path(media.Path());
   std::filesystem::create_directory("-out");
   media.Write("-clip.rmvb", "x");
-  window.source = "-clip.rmvb";
-  window.output = "-out";
+  edits.source = "-clip.rmvb";
+  edits.output = "-out";
   Convert();
   std::filesystem::current_path(previous);
 
@@ -46,8 +46,8 @@ TEST_F(JobProcessTest, RelativePathsThatBeginWithADashAreNotTakenForOptions) {
   const auto encoderArgv = sandbox.RecordedArgv(kQuorvex, 1);
   EXPECT_EQ(encoderArgv.at(1), "./-clip.rmvb");
   EXPECT_EQ(encoderArgv.at(3), "./-out/-clip.mp4");
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Success saving as \"-out/-clip.mp4\".");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Success saving as \"-out/-clip.mp4\".");
   EXPECT_TRUE(FileExists(media.Path() + "-out/-clip.mp4"));
 }
 
@@ -58,12 +58,12 @@ TEST_F(JobProcessTest, FloodsAndNulBytesDoNotDerailTheJob) {
              std::string(kWholeSourceDone));
   Convert();
   EXPECT_EQ(job.Fields().FDuration, 10u);
-  EXPECT_NE(std::find(window.progressHistory.begin(), window.progressHistory.end(), 7),
-            window.progressHistory.end());
-  EXPECT_EQ(std::find(window.progressHistory.begin(), window.progressHistory.end(), 9),
-            window.progressHistory.end());
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].caption, "INFORMATION");
+  EXPECT_NE(std::find(host.progressHistory.begin(), host.progressHistory.end(), 7),
+            host.progressHistory.end());
+  EXPECT_EQ(std::find(host.progressHistory.begin(), host.progressHistory.end(), 9),
+            host.progressHistory.end());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].caption, "INFORMATION");
 }
 
 TEST_F(JobProcessTest, ChildrenThatToolsLeaveBehindDoNotOutliveTheStep) {
@@ -71,7 +71,7 @@ TEST_F(JobProcessTest, ChildrenThatToolsLeaveBehindDoNotOutliveTheStep) {
   Script(kKestrune, "spawn\n" + std::string(kProbeScript), 1);
   Script(kQuorvex, "spawn\n" + std::string(kEncodeScript));
   Convert();
-  ASSERT_EQ(window.boxes.size(), 1u);
+  ASSERT_EQ(host.boxes.size(), 1u);
   for (const char* tool : {kKestrune, kQuorvex}) {
     const auto grandchild = sandbox.SpawnedChild(tool, 1);
     ASSERT_TRUE(grandchild.has_value()) << tool;
@@ -88,8 +88,8 @@ TEST_F(JobProcessTest, TwoHundredJobsLeaveNoDescriptorsAndNoZombies) {
   const int afterFirstJob = OpenDescriptorCount();
   for (int i = 1; i < 200; ++i) {
     Convert();
-    ASSERT_EQ(window.boxes.size(), static_cast<std::size_t>(i + 1));
-    ASSERT_EQ(window.boxes.back().caption, "INFORMATION") << window.boxes.back().text;
+    ASSERT_EQ(host.boxes.size(), static_cast<std::size_t>(i + 1));
+    ASSERT_EQ(host.boxes.back().caption, "INFORMATION") << host.boxes.back().text;
   }
   EXPECT_EQ(OpenDescriptorCount(), afterFirstJob);
   EXPECT_TRUE(ZombieChildren().empty());

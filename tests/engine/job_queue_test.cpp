@@ -22,22 +22,22 @@ class JobQueueTest : public ::testing::Test {
  public:
   JobQueueTest() {
     for (const char* name : {"a.rm", "b.rm", "c.rmvb"}) sources.push_back(media.Write(name, "x"));
-    window.output = out.Path();
+    edits.output = out.Path();
     sandbox.SetScript(kKestrune, kProbeScript);
     sandbox.SetScript(kQuorvex, kEncodeScript);
     // Busy looks must last from the first file's start to the end of the last.
-    window.onPendingMessages = [this] {
-      if (!window.controlsEnabled) sawBusy = true;
-      if (sawBusy && window.controlsEnabled && window.boxes.empty()) idleBeforeTheEnd = true;
+    host.onPendingMessages = [this] {
+      if (!host.controlsEnabled) sawBusy = true;
+      if (sawBusy && host.controlsEnabled && host.boxes.empty()) idleBeforeTheEnd = true;
     };
   }
   ~JobQueueTest() override { queue.Close(); }
 
   void ConvertAll() {
-    window.source = FormatSourceList(sources);
+    edits.source = FormatSourceList(sources);
     driver.Click();
   }
-  // Ticks as the window's timer would until the condition holds.
+  // Ticks as a window's timer would until the condition holds.
   bool TickUntil(const std::function<bool()>& condition) {
     return WaitUntil([&] {
       if (condition()) return true;
@@ -47,14 +47,14 @@ class JobQueueTest : public ::testing::Test {
   }
   bool Output(const char* name) const { return fs::exists(out.Path() + name); }
   bool CaptionSeen(const std::string& text) const {
-    return std::find(window.captionHistory.begin(), window.captionHistory.end(), text) !=
-           window.captionHistory.end();
+    return std::find(host.captionHistory.begin(), host.captionHistory.end(), text) !=
+           host.captionHistory.end();
   }
   // A caption that is `running` followed by the step's time, elapsed or left ("0:00 elapsed"),
   // which depends on how fast the machine is.
   bool CaptionSeenWithStepTime(const std::string& running) const {
     static const std::regex stepTime(R"( \d+:\d\d (elapsed|left))");
-    return std::any_of(window.captionHistory.begin(), window.captionHistory.end(),
+    return std::any_of(host.captionHistory.begin(), host.captionHistory.end(),
                        [&](const std::string& caption) {
                          return caption.starts_with(running) &&
                                 std::regex_match(caption.substr(running.size()), stepTime);
@@ -67,10 +67,13 @@ class JobQueueTest : public ::testing::Test {
   TempFolder temp;
   TempDirectoryOverride tempOverride{temp.Path()};
   std::vector<std::string> sources;
-  FakeWindow window;
-  JobQueue queue{
-      window, sandbox.AppDir(), {sandbox.SampledBytes(kQuorvex), sandbox.SampledBytes(kKestrune)}};
-  JobDriver driver{window, queue};
+  FormEdits edits;
+  RecordingHost host;
+  JobQueue queue{host,
+                 host,
+                 sandbox.AppDir(),
+                 {sandbox.SampledBytes(kQuorvex), sandbox.SampledBytes(kKestrune)}};
+  JobDriver driver{host, edits, queue};
   bool sawBusy = false;
   bool idleBeforeTheEnd = false;
 };
@@ -89,11 +92,11 @@ TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
                     "print Pos: 2.0s 48f ( 60%) \\r\nawait end\n"
                     "write after:-o 1000\n" +
                         std::string(kWholeSourceDone));
-  const auto& history = window.progressHistory;
+  const auto& history = host.progressHistory;
   const auto shown = [&](int position) {
     return std::count(history.begin(), history.end(), position);
   };
-  window.source = "  " + sources[0] + " ";
+  edits.source = "  " + sources[0] + " ";
   driver.Click();
   ASSERT_TRUE(TickUntil([&] { return shown(40) == 1; }));
   sandbox.Open("second");
@@ -104,12 +107,12 @@ TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
   sandbox.Open("end");
   ASSERT_TRUE(driver.RunUntilIdle());
 
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Success saving as \"" + out.Path() + "a.mp4\".");
-  EXPECT_EQ(window.source, sources[0]);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Success saving as \"" + out.Path() + "a.mp4\".");
+  EXPECT_EQ(SourceBoxText(edits.Request()), sources[0]) << "the source box shows the file as read";
   EXPECT_TRUE(CaptionSeen("Progress: output \"" + out.Path() + "a.mp4\" ..."));
   EXPECT_TRUE(CaptionSeenWithStepTime("Progress: output \"" + out.Path() + "a.mp4\" ... 60%,"));
-  EXPECT_EQ(window.boxes[0].progressCaptionWhileShown,
+  EXPECT_EQ(host.boxes[0].progressCaptionWhileShown,
             "Progress: output \"" + out.Path() + "a.mp4\" ...")
       << "the times of the ended step were left";
   EXPECT_EQ(shown(30), 0) << "the bar moved backwards";
@@ -118,7 +121,7 @@ TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
 
 TEST_F(JobQueueTest, SeveralFilesRunOneAfterAnotherAndEndWithOneSummary) {
   sandbox.SetScript(kQuorvex, "print no output\\n\nexit 1\n", 2);
-  window.format = 1;  // two steps each
+  edits.format = 1;  // two steps each
   // Calls of the transcoder: probe, transcode and check of a, probe of b, probe, transcode and
   // check of c.
   sandbox.SetScript(kKestrune, kTranscodeScript, 2);
@@ -126,11 +129,11 @@ TEST_F(JobQueueTest, SeveralFilesRunOneAfterAnotherAndEndWithOneSummary) {
   ConvertAll();
   ASSERT_TRUE(driver.RunUntilIdle());
 
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].caption, "ERROR");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].caption, "ERROR");
   EXPECT_TRUE(
-      window.boxes[0].text.starts_with("2 of 3 files converted.\n\n\"" + sources[1] + "\": "))
-      << window.boxes[0].text;
+      host.boxes[0].text.starts_with("2 of 3 files converted.\n\n\"" + sources[1] + "\": "))
+      << host.boxes[0].text;
   EXPECT_TRUE(Output("a.mpg"));
   EXPECT_FALSE(Output("b.mpg"));
   EXPECT_TRUE(Output("c.mpg"));
@@ -138,31 +141,31 @@ TEST_F(JobQueueTest, SeveralFilesRunOneAfterAnotherAndEndWithOneSummary) {
   EXPECT_TRUE(CaptionSeen("Progress: File 1 of 3, output \"" + out.Path() + "a.mpg\" ..."));
   EXPECT_TRUE(
       CaptionSeen("Progress: File 3 of 3, output \"" + out.Path() + "c.mpg\" ... (step 2)"));
-  EXPECT_EQ(window.source, FormatSourceList(sources));
-  EXPECT_FALSE(idleBeforeTheEnd) << "the window went idle between files";
-  EXPECT_EQ(std::count(window.states.begin(), window.states.end(), JobState::kIdle), 1);
-  EXPECT_EQ(window.states.back(), JobState::kIdle);
+  EXPECT_EQ(SourceBoxText(edits.Request()), FormatSourceList(sources));
+  EXPECT_FALSE(idleBeforeTheEnd) << "the looks went idle between files";
+  EXPECT_EQ(std::count(host.states.begin(), host.states.end(), JobState::kIdle), 1);
+  EXPECT_EQ(host.states.back(), JobState::kIdle);
   EXPECT_EQ(queue.State(), JobState::kIdle);
-  EXPECT_TRUE(window.controlsEnabled);
-  EXPECT_FALSE(window.timerEnabled);
+  EXPECT_TRUE(host.controlsEnabled);
+  EXPECT_FALSE(host.timerEnabled);
 
   // All converted: the summary is good news.
   fs::remove_all(out.Path());
   fs::create_directory(out.Path());
-  window.format = 0;  // later calls of the tools all succeed
+  edits.format = 0;  // later calls of the tools all succeed
   ConvertAll();
   ASSERT_TRUE(driver.RunUntilIdle());
-  ASSERT_EQ(window.boxes.size(), 2u);
-  EXPECT_EQ(window.boxes[1].text, "3 of 3 files converted.");
-  EXPECT_EQ(window.boxes[1].caption, "INFORMATION");
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_EQ(host.boxes[1].text, "3 of 3 files converted.");
+  EXPECT_EQ(host.boxes[1].caption, "INFORMATION");
 }
 
 TEST_F(JobQueueTest, ATickDueWhileAFileEndsStartsTheNextOnceTheEndedFilesTickHasReturned) {
   // As a busy machine's message loop does: the timer's next tick comes due while the job that
   // has just ended handles the window's messages.
   bool ticking = false;
-  const std::function<void()> trackLooks = window.onPendingMessages;
-  window.onPendingMessages = [&] {
+  const std::function<void()> trackLooks = host.onPendingMessages;
+  host.onPendingMessages = [&] {
     trackLooks();
     if (ticking) return;
     ticking = true;
@@ -172,8 +175,8 @@ TEST_F(JobQueueTest, ATickDueWhileAFileEndsStartsTheNextOnceTheEndedFilesTickHas
   ConvertAll();
   ASSERT_TRUE(driver.RunUntilIdle());
 
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "3 of 3 files converted.");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "3 of 3 files converted.");
   for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) EXPECT_TRUE(Output(name)) << name;
   EXPECT_EQ(sandbox.CallCount(kQuorvex), 3);
 }
@@ -182,16 +185,16 @@ TEST_F(JobQueueTest, EveryFileIsCheckedBeforeTheFirstStarts) {
   const std::string missing = media.Path() + "gone.rm";
   sources.insert(sources.begin() + 1, missing);
   ConvertAll();
-  window.output = out.Path() + "none";
+  edits.output = out.Path() + "none";
   sources.erase(sources.begin() + 1);
   ConvertAll();
 
-  ASSERT_EQ(window.boxes.size(), 2u);
-  EXPECT_EQ(window.boxes[0].text, "The source video file not exists.\n\"" + missing + "\"");
-  EXPECT_EQ(window.boxes[1].text, "Directory \"" + out.Path() + "none\" don't exists.");
-  EXPECT_EQ(window.boxes[1].caption, "ERROR");
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_EQ(host.boxes[0].text, "The source video file not exists.\n\"" + missing + "\"");
+  EXPECT_EQ(host.boxes[1].text, "Directory \"" + out.Path() + "none\" don't exists.");
+  EXPECT_EQ(host.boxes[1].caption, "ERROR");
   EXPECT_EQ(sandbox.CallCount(kKestrune), 0);
-  EXPECT_TRUE(window.controlsEnabled);
+  EXPECT_TRUE(host.controlsEnabled);
 }
 
 TEST(JobQueueStopTest, StoppingOneFileGoesOnWithTheNext) {
@@ -212,8 +215,8 @@ TEST(JobQueueStopTest, StoppingOneFileGoesOnWithTheNext) {
     t.queue.StopFile();
     ASSERT_TRUE(t.driver.RunUntilIdle());
 
-    ASSERT_EQ(t.window.boxes.size(), 1u);
-    EXPECT_EQ(t.window.boxes[0].text,
+    ASSERT_EQ(t.host.boxes.size(), 1u);
+    EXPECT_EQ(t.host.boxes[0].text,
               "2 of 3 files converted.\n\n\"" + t.sources[0] + "\": Stopped.");
     EXPECT_FALSE(t.Output("a.mp4"));
     EXPECT_TRUE(t.Output("b.mp4"));
@@ -223,7 +226,7 @@ TEST(JobQueueStopTest, StoppingOneFileGoesOnWithTheNext) {
 }
 
 TEST_F(JobQueueTest, StoppingAllEndsTheRunAtOnce) {
-  window.format = 9;  // an intermediate file to clean up
+  edits.format = 9;  // an intermediate file to clean up
   sandbox.SetScript(kKestrune, kTranscodeScript, 2);
   sandbox.SetScript(kQuorvex, "write after:-o 500\nhang\n", 2);
   ConvertAll();
@@ -231,12 +234,12 @@ TEST_F(JobQueueTest, StoppingAllEndsTheRunAtOnce) {
       TickUntil([this] { return sandbox.CallCount(kQuorvex) == 2 && !fs::is_empty(temp.Path()); }));
   queue.StopAll();
 
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "1 of 3 files converted.\n\n\"" + sources[1] +
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "1 of 3 files converted.\n\n\"" + sources[1] +
                                       "\": Stopped.\n\"" + sources[2] + "\": Not started.");
-  EXPECT_EQ(window.progressCaption, "Progress: stopped");
-  EXPECT_TRUE(window.controlsEnabled);
-  EXPECT_FALSE(window.timerEnabled);
+  EXPECT_EQ(host.progressCaption, "Progress: stopped");
+  EXPECT_TRUE(host.controlsEnabled);
+  EXPECT_FALSE(host.timerEnabled);
   EXPECT_FALSE(queue.Running());
   EXPECT_TRUE(fs::is_empty(temp.Path()));
   EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1);

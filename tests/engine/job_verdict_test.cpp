@@ -40,9 +40,9 @@ TEST(JobVerdictTest, AFileFromAToolThatFailedIsNeverASuccessAndIsRemoved) {
     t.Script(kQuorvex, c.encoderScript);
     if (c.transcoderScript != nullptr) t.Script(kKestrune, c.transcoderScript, 2);
     t.Convert();
-    ASSERT_EQ(t.window.boxes.size(), 1u) << c.name;
-    EXPECT_EQ(t.window.boxes[0].text, "Can't codec \"" + t.source + "\".\n" + c.reason) << c.name;
-    EXPECT_EQ(t.window.boxes[0].caption, "ERROR") << c.name;
+    ASSERT_EQ(t.host.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(t.host.boxes[0].text, "Can't codec \"" + t.source + "\".\n" + c.reason) << c.name;
+    EXPECT_EQ(t.host.boxes[0].caption, "ERROR") << c.name;
     EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name << ": a cut-off file was left";
     EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
     const bool encoderFailed = c.transcoderScript == nullptr;
@@ -58,8 +58,8 @@ TEST(JobVerdictTest, AFailedProbeStillLetsTheEncoderDecide) {
   t.ScriptSuccessfulTools();
   t.Script(kKestrune, std::string(kProbeScript) + "exit 1\n", 1);
   t.Convert();
-  ASSERT_EQ(t.window.boxes.size(), 1u);
-  EXPECT_EQ(t.window.boxes[0].caption, "INFORMATION");
+  ASSERT_EQ(t.host.boxes.size(), 1u);
+  EXPECT_EQ(t.host.boxes[0].caption, "INFORMATION");
 }
 
 TEST(JobVerdictTest, TheJobForgetsItsIntermediateFileOnceItHasEnded) {

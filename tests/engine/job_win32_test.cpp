@@ -26,9 +26,9 @@ TEST_F(JobWin32Test, TwoStepJobRunsTheToolsWithTheExactCommandLines) {
       "my v\xC3\xAD"
       "deos\\clip \xC3\xA9t\xC3\xA9.rmvb",
       "x");
-  window.source = source;
-  window.output = folder.substr(0, folder.size() - 1);
-  window.format = 9;
+  edits.source = source;
+  edits.output = folder.substr(0, folder.size() - 1);
+  edits.format = 9;
   Script(kKestrune, kProbeScript);
   Script(kKestrune, "commandline\n" + std::string(kProbeScript), 1);
   Script(kQuorvex, "commandline\n" + std::string(kEncodeScript));
@@ -49,8 +49,8 @@ TEST_F(JobWin32Test, TwoStepJobRunsTheToolsWithTheExactCommandLines) {
   EXPECT_EQ(sandbox.RecordedCommandLine(kKestrune, 2), Quoted(sandbox.ToolPath(kKestrune)) +
                                                            " -i " + Quoted(intermediate) +
                                                            " -y -vcodec copy " + Quoted(output));
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Success saving as " + Quoted(output) + ".");
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Success saving as " + Quoted(output) + ".");
   EXPECT_EQ(FileSizeOf(output), 2000u);
   EXPECT_TRUE(TempFolderIsEmpty());
 }
@@ -71,11 +71,11 @@ TEST_F(JobWin32Test, EncoderThatIsNoProgramIsReportedAndEndsTheJob) {
   Convert();
 
   EXPECT_EQ(sandbox.CallCount(kKestrune), 1);
-  ASSERT_EQ(window.boxes.size(), 1u);
-  EXPECT_EQ(window.boxes[0].text, "Can't start to codec video.");
-  EXPECT_EQ(window.boxes[0].caption, "ERROR");
-  EXPECT_TRUE(window.controlsEnabled);
-  EXPECT_FALSE(window.timerEnabled);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "Can't start to codec video.");
+  EXPECT_EQ(host.boxes[0].caption, "ERROR");
+  EXPECT_TRUE(host.controlsEnabled);
+  EXPECT_FALSE(host.timerEnabled);
   EXPECT_TRUE(TempFolderIsEmpty());
   EXPECT_TRUE(std::filesystem::is_empty(PathFromText(out.Path())));
 }

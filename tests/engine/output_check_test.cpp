@@ -78,7 +78,7 @@ TEST(OutputCheckTest, AnOutputIsCompleteWhenItOpensWithItsStreamsAndItsLength) {
       {"it does not open", 0, MediaReport{}, 62.5, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(OutputIsComplete(c.output, PromiseOf(c.format, source, c.converted)), c.complete)
+    EXPECT_EQ(OutputIsComplete(c.output, PromiseOf(*FormatAt(c.format), source, c.converted)), c.complete)
         << c.name;
   }
 }

@@ -16,8 +16,8 @@ JobOutcome Outcome(const char* source, const char* output, bool succeeded,
 }
 
 TEST(QueueTextsTest, StopQuestionNamesTheFileAndWithSeveralAsksWhichToStop) {
-  EXPECT_EQ(StopQuestion("/v/a.rm"), "Stop converting \"/v/a.rm\"?");
-  EXPECT_EQ(StopQuestion("/v/b.rm", 2, 7),
+  EXPECT_EQ(StopQuestionText("/v/a.rm"), "Stop converting \"/v/a.rm\"?");
+  EXPECT_EQ(StopQuestionText("/v/b.rm", 2, 7),
             "Stop converting \"/v/b.rm\"?\nThis is file 2 of 7: stop this file only, or all "
             "files?");
 }

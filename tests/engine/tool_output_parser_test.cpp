@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_window.h"
+#include "recording_host.h"
 
 namespace zandrel {
 namespace {
 
-using test::FakeWindow;
+using test::RecordingHost;
 
 const char kProbeReport[] =
     "Input #0, rm, from 'clip.rmvb':\n"
@@ -16,10 +16,15 @@ const char kProbeReport[] =
 
 class ParseToolOutputTest : public ::testing::Test {
  protected:
-  void Parse(const std::string& chunk) { ParseToolOutput(chunk, job, window); }
+  void Parse(const std::string& chunk) { ParseToolOutput(chunk, job, showProgress); }
 
   JobFields job;
-  FakeWindow window;
+  RecordingHost host;
+  // Shows a position as a job does: the bar moves, then the host handles its events.
+  const ShowProgress showProgress = [this](int position) {
+    host.ProgressPositionChanged(position);
+    host.ProcessMessages();
+  };
 };
 
 TEST_F(ParseToolOutputTest, ProbeReportGivesDurationAndBitrate) {
@@ -29,7 +34,7 @@ TEST_F(ParseToolOutputTest, ProbeReportGivesDurationAndBitrate) {
   EXPECT_EQ(job.FBitrate, "512");
   ASSERT_EQ(job.FProbeLog.size(), 1u);
   EXPECT_EQ(ProbeLogText(job), std::string(kProbeReport) + "\r\n");
-  EXPECT_TRUE(window.progressHistory.empty());
+  EXPECT_TRUE(host.progressHistory.empty());
 }
 
 TEST_F(ParseToolOutputTest, ReportSplitAcrossReadsBetweenFieldsStillReads) {
@@ -66,7 +71,7 @@ TEST_F(ParseToolOutputTest, DurationsThatAreNoTimeLeaveZero) {
   for (const char* field : {"24:00:00.00", "00:00:00.40", "N/A", "25:10:00.00"}) {
     JobFields fresh;
     fresh.FStep = stProbe;
-    ParseToolOutput(std::string("  Duration: ") + field + ", start: 0\n", fresh, window);
+    ParseToolOutput(std::string("  Duration: ") + field + ", start: 0\n", fresh, showProgress);
     EXPECT_EQ(fresh.FDuration, 0u) << field;
   }
 }
@@ -78,7 +83,7 @@ TEST_F(ParseToolOutputTest, BitrateIsStoredOnlyWhenItReadsAsAPositiveWholeNumber
   for (const auto& [field, stored] : cases) {
     JobFields fresh;
     fresh.FStep = stProbe;
-    ParseToolOutput(std::string("bitrate: ") + field + " kb/s\n", fresh, window);
+    ParseToolOutput(std::string("bitrate: ") + field + " kb/s\n", fresh, showProgress);
     EXPECT_EQ(fresh.FBitrate, stored) << field;
   }
 }
@@ -101,8 +106,8 @@ TEST_F(ParseToolOutputTest, EncodeStepNeitherLogsNorReadsDurations) {
 TEST_F(ParseToolOutputTest, EncodeProgressTakesTheFirstReportInAChunk) {
   job.FStep = stEncode;
   Parse("Pos:   1.0s     24f ( 5%)  12.00fps Trem:   0min\rPos:   2.0s     48f (10%)  12fps\r");
-  EXPECT_EQ(window.progressHistory, (std::vector<int>{5}));
-  EXPECT_GT(window.processMessagesCalls, 0);
+  EXPECT_EQ(host.progressHistory, (std::vector<int>{5}));
+  EXPECT_GT(host.processMessagesCalls, 0);
 }
 
 TEST_F(ParseToolOutputTest, EncodeProgressOutsideOneToHundredIsIgnored) {
@@ -110,7 +115,7 @@ TEST_F(ParseToolOutputTest, EncodeProgressOutsideOneToHundredIsIgnored) {
   for (const char* report : {"Pos: 0f ( 0%) ", "Pos: 9f (101%) ", "Pos: 9f (x%) ", "Pos: 9f (50%)"}) {
     Parse(report);
   }
-  EXPECT_TRUE(window.progressHistory.empty());
+  EXPECT_TRUE(host.progressHistory.empty());
 }
 
 TEST_F(ParseToolOutputTest, FileNamesInTheEncodersLogNeverMoveTheBar) {
@@ -127,10 +132,10 @@ TEST_F(ParseToolOutputTest, FileNamesInTheEncodersLogNeverMoveTheBar) {
       {"status line at the chunk's end", "log\n  Pos: 3.0s 72f (30%) ", {30}},
   };
   for (const auto& c : cases) {
-    FakeWindow fresh;
+    std::vector<int> shown;
     job.FStep = stEncode;
-    ParseToolOutput(c.chunk, job, fresh);
-    EXPECT_EQ(fresh.progressHistory, c.positions) << c.name;
+    ParseToolOutput(c.chunk, job, [&](int position) { shown.push_back(position); });
+    EXPECT_EQ(shown, c.positions) << c.name;
   }
 }
 
@@ -149,11 +154,11 @@ TEST_F(ParseToolOutputTest, TranscodeProgressMeasuresTimeAgainstDuration) {
     JobFields running;
     running.FStep = stTranscode;
     running.FDuration = 83;
-    FakeWindow fresh;
+    std::vector<int> shown;
     ParseToolOutput(std::string("frame=  10 fps=0.0 q=2.0 size=  1kB time=") + c.time +
                         " bitrate= 100.0kbits/s speed=1x\r",
-                    running, fresh);
-    EXPECT_EQ(fresh.progressHistory, c.positions) << c.time;
+                    running, [&](int position) { shown.push_back(position); });
+    EXPECT_EQ(shown, c.positions) << c.time;
   }
 }
 
@@ -161,13 +166,13 @@ TEST_F(ParseToolOutputTest, TranscodeReadsItsOwnDurationAndProgressInTheSameCall
   job.FStep = stTranscode;
   Parse("  Duration: 00:01:40.00, start: 0.0, bitrate: 90 kb/s\nsize= 1kB time=50.0 bitrate= 1k\r");
   EXPECT_EQ(job.FDuration, 100u);
-  EXPECT_EQ(window.progressHistory, (std::vector<int>{50}));
+  EXPECT_EQ(host.progressHistory, (std::vector<int>{50}));
 }
 
 TEST_F(ParseToolOutputTest, TranscodeWithoutDurationShowsNoProgress) {
   job.FStep = stTranscode;
   Parse("size= 1kB time=50.0 bitrate= 1k\r");
-  EXPECT_TRUE(window.progressHistory.empty());
+  EXPECT_TRUE(host.progressHistory.empty());
 }
 
 }  // namespace

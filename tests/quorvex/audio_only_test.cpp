@@ -25,8 +25,8 @@ bool Allows(const std::string& options) {
 }
 
 TEST(AudioOnlyTest, OnlyTheProgramsFirstStepOfItsTwoStepFormatsMayYieldAudioAlone) {
-  for (int format = 0; format < static_cast<int>(kOutputFormats.size()); ++format) {
-    SCOPED_TRACE(kOutputFormats[format].caption);
+  for (const OutputFormat& format : kOutputFormats) {
+    SCOPED_TRACE(format.caption);
     JobFields job;
     job.FSourceFile = "/v/clip.rm";
     job.FOutputFile = "/v/clip.out";
@@ -36,7 +36,7 @@ TEST(AudioOnlyTest, OnlyTheProgramsFirstStepOfItsTwoStepFormatsMayYieldAudioAlon
     const std::vector<std::string>& argv = command.Arguments();
     const MencoderLine line =
         ParseMencoderLine(std::vector<std::string>(argv.begin() + 1, argv.end()));
-    EXPECT_EQ(AllowsAudioOnly(line), IsTwoStepFormat(format));
+    EXPECT_EQ(AllowsAudioOnly(line), IsTwoStep(format));
   }
 }
 

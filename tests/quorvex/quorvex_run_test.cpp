@@ -26,7 +26,7 @@ ProgramRun RunEncodeStep(const std::string& source, const std::string& target, i
   fields.FOutputFile = target;
   fields.FTempFile = target;
   fields.FStep = stEncode;
-  return RunProgram(BuildStepCommand(fields, format, ZANDREL_PROGRAM_FOLDER).Arguments());
+  return RunProgram(BuildStepCommand(fields, kOutputFormats[format], ZANDREL_PROGRAM_FOLDER).Arguments());
 }
 
 TEST(QuorvexRunTest, ASourceWithoutVideoIsRefusedInItsOwnLineOrMadeIntoAudioAlone) {

@@ -26,7 +26,7 @@ RememberedChoices LoadRememberedChoices() {
   choices.sourceFolder = settings.value(kSourceFolderKey).toString();
   choices.outputFolder = settings.value(kOutputFolderKey).toString();
   const int format = settings.value(kFormatKey, 0).toInt();
-  choices.format = IsValidFormatIndex(format) ? format : 0;
+  choices.format = FormatAt(format) != nullptr ? format : 0;
   return choices;
 }
 

@@ -153,7 +153,8 @@ TRMVBForm::~TRMVBForm() { FormDestroy(); }
 void TRMVBForm::FormCreate(const JobSetup& setup) {
   FLastFolder.clear();
   FAppDir = setup.appDir;
-  FJob = std::make_unique<JobQueue>(*this, FAppDir, setup.signatures);
+  FJob = std::make_unique<JobQueue>(static_cast<JobHost&>(*this),
+                                    static_cast<JobObserver&>(*this), FAppDir, setup.signatures);
 
   const RememberedChoices remembered = LoadRememberedChoices();
   sourceFolder_ = remembered.sourceFolder;
@@ -196,31 +197,39 @@ void TRMVBForm::closeEvent(QCloseEvent* event) {
   bool canClose = true;
   FormCloseQuery(canClose);
   if (canClose || closingAtOnce_) return event->accept();
-  if (AskYesNo(kStopAndQuitQuestion)) {
+  if (FJob->AskToClose()) {
     FormDestroy();
     return event->accept();
   }
   event->ignore();
 }
 
-bool TRMVBForm::AskYesNo(const std::string& question) {
+StopAnswer TRMVBForm::Ask(const StopQuestion& question) {
   QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                  WrappableText(question), QMessageBox::Yes | QMessageBox::No, this);
-  box.setDefaultButton(QMessageBox::No);
-  return AskAboutTheRunningFile(box) == QMessageBox::Yes;
-}
-
-int TRMVBForm::AskAboutTheRunningFile(QMessageBox& question) {
-  openQuestion_ = &question;
-  questionFileNumber_ = FJob->FileNumber();
-  const int answer = question.exec();
+                  WrappableText(question.text), QMessageBox::NoButton, this);
+  QAbstractButton* thisFile = nullptr;
+  QAbstractButton* allFiles = nullptr;
+  if (question.offersAllFiles) {
+    box.setStandardButtons(QMessageBox::Cancel);
+    thisFile = box.addButton(Text(kStopThisFileAnswer), QMessageBox::AcceptRole);
+    allFiles = box.addButton(Text(kStopAllFilesAnswer), QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+  } else {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    thisFile = box.button(QMessageBox::Yes);
+    box.setDefaultButton(QMessageBox::No);
+  }
+  openQuestion_ = &box;
+  box.exec();
   openQuestion_ = nullptr;
-  return answer;
+  if (box.clickedButton() == thisFile) return StopAnswer::kThisFile;
+  if (allFiles != nullptr && box.clickedButton() == allFiles) return StopAnswer::kAllFiles;
+  return StopAnswer::kNone;
 }
 
-void TRMVBForm::DismissOutdatedQuestion() {
+void TRMVBForm::QuestionOutdated() {
   if (openQuestion_ == nullptr) return;
-  if (FJob->Running() && FJob->FileNumber() == questionFileNumber_) return;
+  // As Escape answers it: no button was clicked.
   openQuestion_->done(QMessageBox::No);
   openQuestion_ = nullptr;
 }
@@ -230,31 +239,9 @@ void TRMVBForm::CloseButtonClick() {
     if (Idle()) {
       close();
     } else {
-      AskToStop();
+      FJob->AskToStop();
     }
   });
-}
-
-void TRMVBForm::AskToStop() {
-  const std::string source = FJob->CurrentSource();
-  // The job may move on while the question waits: only the file asked about is stopped.
-  const auto stillOn = [this, &source] {
-    return FJob->Running() && FJob->CurrentSource() == source;
-  };
-  if (FJob->FileCount() == 1) {
-    if (AskYesNo(StopQuestion(source)) && stillOn()) FJob->StopFile();
-    return;
-  }
-  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                  WrappableText(StopQuestion(source, FJob->FileNumber(), FJob->FileCount())),
-                  QMessageBox::Cancel, this);
-  QPushButton* thisFile = box.addButton(Text(kStopThisFileAnswer), QMessageBox::AcceptRole);
-  QPushButton* allFiles = box.addButton(Text(kStopAllFilesAnswer), QMessageBox::DestructiveRole);
-  box.setDefaultButton(QMessageBox::Cancel);
-  AskAboutTheRunningFile(box);
-  if (!stillOn()) return;
-  if (box.clickedButton() == thisFile) FJob->StopFile();
-  if (box.clickedButton() == allFiles) FJob->StopAll();
 }
 
 void TRMVBForm::RememberChoices() const {
@@ -266,13 +253,16 @@ void TRMVBForm::RememberChoices() const {
 void TRMVBForm::EncodeButtonClick() {
   Dispatch([this] {
     RememberChoices();
-    FJob->Start();
+    const ConversionRequest request =
+        RequestFromEdits(SourceText(), OutputText(), SelectedFormatIndex());
+    SetSourceText(SourceBoxText(request));
+    SetOutputText(request.outputFolder);
+    FJob->Start(request);
   });
 }
 
 void TRMVBForm::TimerTimer() {
   Dispatch([this] { FJob->Tick(); });
-  DismissOutdatedQuestion();
 }
 
 void TRMVBForm::OpenButtonClick() {
@@ -347,7 +337,7 @@ void TRMVBForm::SetOutputText(const std::string& text) { ui->OutputEdit->setText
 
 int TRMVBForm::SelectedFormatIndex() const { return ui->FormatButtonGroup->checkedId(); }
 
-void TRMVBForm::JobStateChanged(JobState state) {
+void TRMVBForm::StateChanged(JobState state) {
   const bool idle = state == JobState::kIdle;
   if (idle != ui->EncodeButton->isEnabled()) SetControlsEnabled(idle);
 }
@@ -364,12 +354,14 @@ void TRMVBForm::SetControlsEnabled(bool enabled) {
   const QPalette::ColorRole background = enabled ? QPalette::Base : QPalette::Button;
   PaintEditBackground(ui->SourceEdit, background);
   PaintEditBackground(ui->OutputEdit, background);
-  if (enabled) SetProgressCaption("Progress");
+  if (enabled) ShowProgressCaption("Progress");
   ui->SourceEdit->repaint();
   ui->OutputEdit->repaint();
 }
 
-void TRMVBForm::SetProgressCaption(const std::string& caption) {
+void TRMVBForm::ProgressCaptionChanged(const std::string& caption) { ShowProgressCaption(caption); }
+
+void TRMVBForm::ShowProgressCaption(const std::string& caption) {
   fullProgressCaption_ = Text(caption);
   QGroupBox* box = ui->ProgressGroupBox;
   const QString shown =
@@ -378,11 +370,7 @@ void TRMVBForm::SetProgressCaption(const std::string& caption) {
   box->setToolTip(shown == fullProgressCaption_ ? QString() : fullProgressCaption_);
 }
 
-void TRMVBForm::SetProgressPosition(int position) { ui->ProgressBar->setValue(position); }
-
-int TRMVBForm::ProgressMin() const { return ui->ProgressBar->minimum(); }
-
-int TRMVBForm::ProgressMax() const { return ui->ProgressBar->maximum(); }
+void TRMVBForm::ProgressPositionChanged(int position) { ui->ProgressBar->setValue(position); }
 
 void TRMVBForm::SetTimerEnabled(bool enabled) {
   if (enabled) {
@@ -392,15 +380,11 @@ void TRMVBForm::SetTimerEnabled(bool enabled) {
   }
 }
 
-void TRMVBForm::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
-  QMessageBox box(icon == MessageIcon::kError ? QMessageBox::Critical : QMessageBox::Information,
-                  Text(caption), WrappableText(text), QMessageBox::Ok, this);
-  box.exec();
-}
-
-void TRMVBForm::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), WrappableText(text),
-                  QMessageBox::Ok, this);
+void TRMVBForm::ProblemFound(const RequestProblem& problem) {
+  const bool error = problem.kind == ProblemKind::kError;
+  QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  error ? Text(kErrorCaption) : QCoreApplication::applicationName(),
+                  WrappableText(problem.text), QMessageBox::Ok, this);
   box.exec();
 }
 
@@ -428,14 +412,12 @@ void TRMVBForm::ShowOutcomeBox(const std::string& text, bool good, const std::st
   }
 }
 
-void TRMVBForm::ShowVerdict(const JobOutcome& outcome) {
-  DismissOutdatedQuestion();
+void TRMVBForm::VerdictGiven(const JobOutcome& outcome) {
   if (outcome.succeeded) return ShowOutcomeBox(VerdictText(outcome), true, outcome.output, {});
   ShowOutcomeBox(VerdictText(outcome), false, {}, ToolOutputDetails(outcome.toolOutputTail));
 }
 
-void TRMVBForm::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
-  DismissOutdatedQuestion();
+void TRMVBForm::QueueFinished(const std::vector<JobOutcome>& outcomes) {
   std::string lastOutput;
   QStringList details;
   for (const JobOutcome& outcome : outcomes) {

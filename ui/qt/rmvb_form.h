@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "converter_window.h"
+#include "job_events.h"
 #include "job_queue.h"
 #include "tool_check.h"
 
@@ -29,33 +29,21 @@ struct JobSetup {
 JobSetup ProgramJobSetup();
 
 // The main window: the controls of its stored layout, the busy and idle looks, the choosers, the
-// web link, and the conversion jobs behind the Convert button, one file after another.
-class TRMVBForm : public QWidget, public ConverterWindow {
+// web link, and the conversion jobs behind the Convert button, one file after another. It hosts
+// the jobs and shows what they report.
+class TRMVBForm : public QWidget, private JobHost, private JobObserver {
   Q_OBJECT
 
  public:
   explicit TRMVBForm(const JobSetup& setup = ProgramJobSetup(), QWidget* parent = nullptr);
   ~TRMVBForm() override;
 
-  // ConverterWindow
-  std::string SourceText() const override;
-  void SetSourceText(const std::string& text) override;
-  std::string OutputText() const override;
-  void SetOutputText(const std::string& text) override;
-  int SelectedFormatIndex() const override;
-  void JobStateChanged(JobState state) override;
-  void SetProgressCaption(const std::string& caption) override;
-  void SetProgressPosition(int position) override;
-  int ProgressMin() const override;
-  int ProgressMax() const override;
-  void SetTimerEnabled(bool enabled) override;
-  void MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
-  void ShowMessage(const std::string& text) override;
-  void ProcessMessages() override;
-  // The verdict box; a failure's box holds the tools' last lines in its details, a success's box
-  // offers to open the output folder.
-  void ShowVerdict(const JobOutcome& outcome) override;
-  void ShowQueueSummary(const std::vector<JobOutcome>& outcomes) override;
+  std::string SourceText() const;
+  void SetSourceText(const std::string& text);
+  std::string OutputText() const;
+  void SetOutputText(const std::string& text);
+  // The selected item of the format list, or -1 when none is selected.
+  int SelectedFormatIndex() const;
 
   // Fills the source box as the Open dialog does: files as they are, folders give their .rm and
   // .rmvb files; an empty output box gets the first one's folder. False when none is usable.
@@ -76,6 +64,21 @@ class TRMVBForm : public QWidget, public ConverterWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // JobHost
+  void SetTimerEnabled(bool enabled) override;
+  void ProcessMessages() override;
+  StopAnswer Ask(const StopQuestion& question) override;
+  // JobObserver
+  void StateChanged(JobState state) override;
+  void ProgressCaptionChanged(const std::string& caption) override;
+  void ProgressPositionChanged(int position) override;
+  void ProblemFound(const RequestProblem& problem) override;
+  // The verdict box; a failure's box holds the tools' last lines in its details, a success's box
+  // offers to open the output folder.
+  void VerdictGiven(const JobOutcome& outcome) override;
+  void QueueFinished(const std::vector<JobOutcome>& outcomes) override;
+  void QuestionOutdated() override;
+
   void FormCreate(const JobSetup& setup);
   // No job runs: the window takes commands.
   bool Idle() const { return FJob->State() == JobState::kIdle; }
@@ -84,13 +87,7 @@ class TRMVBForm : public QWidget, public ConverterWindow {
   void FormCloseQuery(bool& CanClose) const;
   void FormDestroy();
   void CloseButtonClick();
-  // Asks whether to stop the running file (or, with several, which ones) and stops them.
-  void AskToStop();
-  bool AskYesNo(const std::string& question);
-  // Shows a question about the running file; it goes away by itself, as No, when that file ends
-  // first. Gives the button that answered it, none when it went away.
-  int AskAboutTheRunningFile(QMessageBox& question);
-  void DismissOutdatedQuestion();
+  void ShowProgressCaption(const std::string& caption);
   void EncodeButtonClick();
   void TimerTimer();
   void OpenButtonClick();
@@ -108,8 +105,7 @@ class TRMVBForm : public QWidget, public ConverterWindow {
   std::string FAppDir;
   QString FLastFolder;
   QString sourceFolder_;  // where the Open dialog starts: the folder of the last source chosen
-  QMessageBox* openQuestion_ = nullptr;
-  int questionFileNumber_ = 0;  // the file the open question is about
+  QMessageBox* openQuestion_ = nullptr;  // the question about the running file, while shown
   std::unique_ptr<JobQueue> FJob;
   QString fullProgressCaption_;
   bool closingAtOnce_ = false;

@@ -62,7 +62,7 @@ RememberedChoices LoadChoices(const std::wstring& file) {
   choices.sourceFolder = ReadText(file, kSourceFolderKey);
   choices.outputFolder = ReadText(file, kOutputFolderKey);
   const int format = static_cast<int>(GetPrivateProfileIntW(kSection, kFormatKey, 0, file.c_str()));
-  if (IsValidFormatIndex(format)) choices.formatIndex = format;
+  if (FormatAt(format) != nullptr) choices.formatIndex = format;
   return choices;
 }
 

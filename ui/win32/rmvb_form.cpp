@@ -133,10 +133,7 @@ INT_PTR TRMVBForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_TIMER:
-      if (wParam == kTimerId && queue_) {
-        Dispatch([this] { queue_->Tick(); });
-        DismissOutdatedQuestion();
-      }
+      if (wParam == kTimerId && queue_) Dispatch([this] { queue_->Tick(); });
       return TRUE;
     case WM_CLOSE:
       Dispatch([this] { CloseRequested(); });
@@ -199,7 +196,7 @@ void TRMVBForm::InitDialog() {
   SetWindowTextW(Control(IDC_WEB_LABEL), WideFromUtf8(ZANDREL_WEB_HOST).c_str());
   SizeWebLabelToText();
 
-  SendMessageW(Control(IDC_PROGRESS_BAR), PBM_SETRANGE32, 0, 100);
+  SendMessageW(Control(IDC_PROGRESS_BAR), PBM_SETRANGE32, kProgressMin, kProgressMax);
   SendMessageW(Control(IDC_SOURCE_EDIT), EM_SETLIMITTEXT, 0, 0);
   SendMessageW(Control(IDC_OUTPUT_EDIT), EM_SETLIMITTEXT, 0, 0);
   CheckRadioButton(hwnd_, IDC_FORMAT_FIRST, IDC_FORMAT_LAST, IDC_FORMAT_FIRST);
@@ -232,10 +229,7 @@ void TRMVBForm::Command(int id, int code) {
     case IDC_BROWSE_BUTTON:
       return Dispatch([this] { BrowseButtonClick(); });
     case IDC_ENCODE_BUTTON:
-      return Dispatch([this] {
-        SaveChoices();
-        queue_->Start();
-      });
+      return Dispatch([this] { EncodeButtonClick(); });
     case IDC_CLOSE_BUTTON:
       return Dispatch([this] { CloseButtonClick(); });
     default:
@@ -261,7 +255,8 @@ void TRMVBForm::FormCreate() {
   program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
   const std::size_t folderEnd = program.find_last_of(L"\\:");
   FAppDir = Utf8FromWide(program.substr(0, folderEnd == std::wstring::npos ? 0 : folderEnd + 1));
-  queue_ = std::make_unique<JobQueue>(*this, FAppDir);
+  queue_ = std::make_unique<JobQueue>(static_cast<JobHost&>(*this),
+                                      static_cast<JobObserver&>(*this), FAppDir);
 }
 
 void TRMVBForm::FormDestroy() {
@@ -296,7 +291,16 @@ int TRMVBForm::SelectedFormatIndex() const {
   return -1;
 }
 
-void TRMVBForm::JobStateChanged(JobState state) {
+void TRMVBForm::EncodeButtonClick() {
+  SaveChoices();
+  const ConversionRequest request =
+      RequestFromEdits(SourceText(), OutputText(), SelectedFormatIndex());
+  SetSourceText(SourceBoxText(request));
+  SetOutputText(request.outputFolder);
+  queue_->Start(request);
+}
+
+void TRMVBForm::StateChanged(JobState state) {
   const bool idle = state == JobState::kIdle;
   if (idle != (IsWindowEnabled(Control(IDC_ENCODE_BUTTON)) != FALSE)) SetControlsEnabled(idle);
 }
@@ -313,7 +317,7 @@ void TRMVBForm::SetControlsEnabled(bool enabled) {
   SetControlText(IDC_CLOSE_BUTTON, enabled ? "&Exit" : "&Stop");
   busy_looks_ = !enabled;
   ShowProgramCursor();
-  SetProgressPosition(0);
+  ProgressPositionChanged(kProgressMin);
   if (enabled) SetControlText(IDC_PROGRESS_GROUP_BOX, "Progress");
   for (const int id : {IDC_SOURCE_EDIT, IDC_OUTPUT_EDIT}) {
     InvalidateRect(Control(id), nullptr, TRUE);
@@ -357,7 +361,7 @@ HBRUSH TRMVBForm::EditBackground(HDC dc) const {
   return GetSysColorBrush(colour);
 }
 
-void TRMVBForm::SetProgressCaption(const std::string& caption) {
+void TRMVBForm::ProgressCaptionChanged(const std::string& caption) {
   const std::wstring fitted = FitToProgressBox(WideFromUtf8(caption));
   SetWindowTextW(Control(IDC_PROGRESS_GROUP_BOX), WithLiteralAmpersands(fitted).c_str());
 }
@@ -379,16 +383,8 @@ std::wstring TRMVBForm::FitToProgressBox(const std::wstring& caption) const {
   return fitted;
 }
 
-void TRMVBForm::SetProgressPosition(int position) {
+void TRMVBForm::ProgressPositionChanged(int position) {
   SendMessageW(Control(IDC_PROGRESS_BAR), PBM_SETPOS, static_cast<WPARAM>(position), 0);
-}
-
-int TRMVBForm::ProgressMin() const {
-  return static_cast<int>(SendMessageW(Control(IDC_PROGRESS_BAR), PBM_GETRANGE, TRUE, 0));
-}
-
-int TRMVBForm::ProgressMax() const {
-  return static_cast<int>(SendMessageW(Control(IDC_PROGRESS_BAR), PBM_GETRANGE, FALSE, 0));
 }
 
 void TRMVBForm::SetTimerEnabled(bool enabled) {

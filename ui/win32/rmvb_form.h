@@ -1,15 +1,13 @@
 #pragma once
 
 #include <windows.h>
-// windows.h names MessageBoxW "MessageBox"; here that is the window interface's operation.
-#undef MessageBox
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console_close_relay.h"
-#include "converter_window.h"
+#include "job_events.h"
 #include "job_queue.h"
 #include "logo_image.h"
 
@@ -18,8 +16,8 @@ namespace zandrel {
 struct MessageDialog;
 
 // The main window, a modeless dialog made from its stored layout IDD_RMVB_FORM. It owns the
-// queue of conversion jobs and hands the jobs' operations to its controls.
-class TRMVBForm : public ConverterWindow {
+// queue of conversion jobs, hosts them and shows what they report on its controls.
+class TRMVBForm : private JobHost, private JobObserver {
  public:
   TRMVBForm();
   ~TRMVBForm() override;
@@ -33,24 +31,30 @@ class TRMVBForm : public ConverterWindow {
   // Sources chosen outside the window (the program's command line), taken as Open takes them.
   void TakeSources(const std::vector<std::string>& files);
 
-  std::string SourceText() const override;
-  void SetSourceText(const std::string& text) override;
-  std::string OutputText() const override;
-  void SetOutputText(const std::string& text) override;
-  int SelectedFormatIndex() const override;
-  void JobStateChanged(JobState state) override;
-  void SetProgressCaption(const std::string& caption) override;
-  void SetProgressPosition(int position) override;
-  int ProgressMin() const override;
-  int ProgressMax() const override;
-  void SetTimerEnabled(bool enabled) override;
-  void MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
-  void ShowMessage(const std::string& text) override;
-  void ProcessMessages() override;
-  void ShowVerdict(const JobOutcome& outcome) override;
-  void ShowQueueSummary(const std::vector<JobOutcome>& outcomes) override;
+  std::string SourceText() const;
+  void SetSourceText(const std::string& text);
+  std::string OutputText() const;
+  void SetOutputText(const std::string& text);
+  // The selected item of the format list, or -1 when none is selected.
+  int SelectedFormatIndex() const;
 
  private:
+  // JobHost
+  void SetTimerEnabled(bool enabled) override;
+  void ProcessMessages() override;
+  StopAnswer Ask(const StopQuestion& question) override;
+  // JobObserver
+  void StateChanged(JobState state) override;
+  void ProgressCaptionChanged(const std::string& caption) override;
+  void ProgressPositionChanged(int position) override;
+  void ProblemFound(const RequestProblem& problem) override;
+  // The classic box with more beside OK: after a success the output's folder, after a failure
+  // the tools' last lines behind Details.
+  void VerdictGiven(const JobOutcome& outcome) override;
+  // How many converted and why the others did not; the folder of the converted files beside OK.
+  void QueueFinished(const std::vector<JobOutcome>& outcomes) override;
+  void QuestionOutdated() override;
+
   static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // Sets the message's result for the dialog manager and tells it the message was handled.
@@ -70,29 +74,17 @@ class TRMVBForm : public ConverterWindow {
   void FormCloseQuery(bool& CanClose);
   void FormDestroy();
   void CloseButtonClick();
+  // Builds the request from the edits, shows it in them as read, and starts the files.
+  void EncodeButtonClick();
   void OpenButtonClick();
   void BrowseButtonClick();
   void WebLabelClick();
 
   // The title bar's close: while a job runs, asks whether to stop it and quit.
   void CloseRequested();
-  // The Exit button while a job runs: asks whether to stop it, and with several files whether to
-  // stop them all.
-  void StopButtonClick();
   // A close that cannot be refused, as when the session ends: stops a running job, deletes its
   // files and destroys the window.
   void ForcedClose();
-  // Stops the file being converted, for the window to go: no summary of the files is shown then.
-  void StopForClosing();
-  // Shows a question with Yes and No; true for Yes.
-  bool AskYesNo(const std::string& question);
-  // Asks whether to stop the file being converted or all files: the id of the button chosen,
-  // IDCANCEL for neither.
-  int AskWhichToStop(const std::string& question);
-  // Shows a question about the running file; it goes away by itself, as its cancel answer, when
-  // that file ends first.
-  int AskAboutTheRunningFile(MessageDialog& question);
-  void DismissOutdatedQuestion();
   // Shows the file in its folder in the file manager, or else where it is.
   void OpenFolderOf(const std::string& file);
   // Tells that nothing could open `path`, in a box whose text can be copied.
@@ -118,7 +110,6 @@ class TRMVBForm : public ConverterWindow {
   HFONT web_font_ = nullptr;
   bool busy_looks_ = false;  // the hourglass everywhere, edits in the button-face colour
   HWND question_ = nullptr;  // the open question about the running file
-  int question_file_number_ = 0;
   std::unique_ptr<ConsoleCloseRelay> console_close_;
   std::wstring choices_file_;  // where the choices are kept across runs; empty when nowhere
   std::string source_folder_;  // the folder of the last source chosen, where OpenDialog opens

@@ -35,13 +35,13 @@ void TRMVBForm::ShowUnhandledError(const std::string& message) {
                 MB_OK | MB_ICONERROR);
 }
 
-void TRMVBForm::MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
-  const UINT iconFlag = icon == MessageIcon::kError ? MB_ICONERROR : MB_ICONINFORMATION;
-  ::MessageBoxW(hwnd_, BoxText(text).c_str(), WideFromUtf8(caption).c_str(), MB_OK | iconFlag);
-}
-
-void TRMVBForm::ShowMessage(const std::string& text) {
-  ::MessageBoxW(hwnd_, BoxText(text).c_str(), kApplicationTitle, MB_OK);
+void TRMVBForm::ProblemFound(const RequestProblem& problem) {
+  if (problem.kind == ProblemKind::kPlain) {
+    ::MessageBoxW(hwnd_, BoxText(problem.text).c_str(), kApplicationTitle, MB_OK);
+    return;
+  }
+  ::MessageBoxW(hwnd_, BoxText(problem.text).c_str(), WideFromUtf8(kErrorCaption).c_str(),
+                MB_OK | MB_ICONERROR);
 }
 
 void TRMVBForm::ShowPathToCopy(const char* what, const std::string& path) {
@@ -49,48 +49,43 @@ void TRMVBForm::ShowPathToCopy(const char* what, const std::string& path) {
                 MB_OK | MB_ICONINFORMATION);
 }
 
-bool TRMVBForm::AskYesNo(const std::string& question) {
+// With several files: this file, all files or neither; otherwise Yes or No.
+StopAnswer TRMVBForm::Ask(const StopQuestion& question) {
   MessageDialog box;
   box.caption = kApplicationTitle;
   box.icon = DialogIcon::kQuestion;
-  box.text = BoxText(question);
-  box.buttons = {{IDYES, L"&Yes"}, {IDNO, L"&No"}};
-  box.defaultId = IDYES;
-  box.cancelId = IDNO;
-  return AskAboutTheRunningFile(box) == IDYES;
+  box.text = BoxText(question.text);
+  if (question.offersAllFiles) {
+    box.buttons = {{IDC_STOP_FILE_BUTTON, WideFromUtf8(kStopThisFileAnswer)},
+                   {IDC_STOP_ALL_BUTTON, WideFromUtf8(kStopAllFilesAnswer)},
+                   {IDCANCEL, L"Cancel"}};
+    box.defaultId = IDCANCEL;
+  } else {
+    box.buttons = {{IDYES, L"&Yes"}, {IDNO, L"&No"}};
+    box.defaultId = IDYES;
+    box.cancelId = IDNO;
+  }
+  box.openWindow = &question_;
+  switch (ShowMessageDialog(hwnd_, box)) {
+    case IDYES:
+    case IDC_STOP_FILE_BUTTON:
+      return StopAnswer::kThisFile;
+    case IDC_STOP_ALL_BUTTON:
+      return StopAnswer::kAllFiles;
+    default:
+      return StopAnswer::kNone;
+  }
 }
 
-int TRMVBForm::AskWhichToStop(const std::string& question) {
-  MessageDialog box;
-  box.caption = kApplicationTitle;
-  box.icon = DialogIcon::kQuestion;
-  box.text = BoxText(question);
-  box.buttons = {{IDC_STOP_FILE_BUTTON, WideFromUtf8(kStopThisFileAnswer)},
-                 {IDC_STOP_ALL_BUTTON, WideFromUtf8(kStopAllFilesAnswer)},
-                 {IDCANCEL, L"Cancel"}};
-  box.defaultId = IDCANCEL;
-  return AskAboutTheRunningFile(box);
-}
-
-int TRMVBForm::AskAboutTheRunningFile(MessageDialog& question) {
-  question.openWindow = &question_;
-  question_file_number_ = queue_->FileNumber();
-  return ShowMessageDialog(hwnd_, question);
-}
-
-void TRMVBForm::DismissOutdatedQuestion() {
+void TRMVBForm::QuestionOutdated() {
   if (question_ == nullptr) return;
-  if (queue_->Running() && queue_->FileNumber() == question_file_number_) return;
   // As Escape answers it; the box goes before anything else shows.
   const HWND question = std::exchange(question_, nullptr);
   ShowWindow(question, SW_HIDE);
   SendMessageW(question, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
-// The classic box with more beside OK: after a success the output's folder, after a failure the
-// tools' last lines behind Details.
-void TRMVBForm::ShowVerdict(const JobOutcome& outcome) {
-  DismissOutdatedQuestion();
+void TRMVBForm::VerdictGiven(const JobOutcome& outcome) {
   MessageDialog box;
   box.caption = WideFromUtf8(outcome.succeeded ? kInformationCaption : kErrorCaption);
   box.icon = outcome.succeeded ? DialogIcon::kInformation : DialogIcon::kError;
@@ -102,9 +97,7 @@ void TRMVBForm::ShowVerdict(const JobOutcome& outcome) {
   if (ShowMessageDialog(hwnd_, box) == IDC_OPEN_FOLDER_BUTTON) OpenFolderOf(outcome.output);
 }
 
-// How many converted and why the others did not; the folder of the converted files beside OK.
-void TRMVBForm::ShowQueueSummary(const std::vector<JobOutcome>& outcomes) {
-  DismissOutdatedQuestion();
+void TRMVBForm::QueueFinished(const std::vector<JobOutcome>& outcomes) {
   const bool noneFailed = NoneFailed(outcomes);
   MessageDialog box;
   box.caption = WideFromUtf8(noneFailed ? kInformationCaption : kErrorCaption);
