@@ -98,14 +98,16 @@ TEST_F(ConvertProgramTest, AStopSignalStopsEveryJobAndLeavesNothingBehind) {
     StartedProgram program({kProgram, "-f", "mov", "-j", "2", "-o", out.Path(), media.Path()},
                            streams.Path());
     // Both encoders have begun to write their intermediate files.
-    ASSERT_TRUE(WaitUntil([&] {
-      int begun = 0;
-      std::error_code error;
-      for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
-        begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
-      }
-      return begun == 2;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          int begun = 0;
+          std::error_code error;
+          for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
+            begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
+          }
+          return begun == 2;
+        },
+        "both encoders to begin their intermediate files"));
     program.Signal(signal);
 
     EXPECT_EQ(program.Wait(), 130) << program.StandardOutput() << program.StandardError();
