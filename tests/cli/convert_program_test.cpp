@@ -13,6 +13,7 @@
 #include "started_program.h"
 #include "temp_directory_override.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel::test {
 namespace {
@@ -97,20 +98,22 @@ TEST_F(ConvertProgramTest, AStopSignalStopsEveryJobAndLeavesNothingBehind) {
     StartedProgram program({kProgram, "-f", "mov", "-j", "2", "-o", out.Path(), media.Path()},
                            streams.Path());
     // Both encoders have begun to write their intermediate files.
-    ASSERT_TRUE(WaitUntil([&] {
-      int begun = 0;
-      std::error_code error;
-      for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
-        begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
-      }
-      return begun == 2;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          int begun = 0;
+          std::error_code error;
+          for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
+            begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
+          }
+          return begun == 2;
+        },
+        "both encoders to begin their intermediate files"));
     program.Signal(signal);
 
     EXPECT_EQ(program.Wait(), 130) << program.StandardOutput() << program.StandardError();
     // A tool killed with its group needs a moment to be gone, though it does nothing more.
-    EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); }))
-        << "a tool outlived the program";
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); },
+                          "the tools to end after the program"));
     EXPECT_TRUE(FilesIn(temp.Path()).empty()) << "an intermediate file is left";
     EXPECT_TRUE(FilesIn(out.Path()).empty()) << "a partial output is left";
     EXPECT_NE(program.StandardOutput().find("2 stopped of 2 files"), std::string::npos)
@@ -195,8 +198,8 @@ TEST_F(ConvertProgramTest, AReaderThatGoesAwayStopsTheRestCleanly) {
   program.CloseOutput();
 
   EXPECT_EQ(program.Wait(), 130) << program.StandardError();
-  EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); }))
-      << "a tool outlived the program";
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); },
+                        "the tools to end after the program"));
   EXPECT_EQ(FilesIn(out), std::vector<std::string>{"short.mov"});
   EXPECT_TRUE(fs::is_empty(PathFromText(temp.Path()))) << "an intermediate file is left";
 }

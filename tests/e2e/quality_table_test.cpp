@@ -21,6 +21,7 @@
 #include "quality_measures.h"
 #include "real_job.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel::test {
 namespace {
@@ -115,11 +116,13 @@ std::string EncodeStepOutput(int format, const std::string& source, const std::s
   ChildRunner runner;
   EXPECT_TRUE(runner.StartChild(BuildStepCommand(fields, kOutputFormats[format], ZANDREL_PROGRAM_FOLDER)));
   std::string output;
-  WaitUntil([&] {
-    const bool ended = runner.ChildHasEnded();
-    output += runner.ReadChildOutput();
-    return ended;
-  });
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const bool ended = runner.ChildHasEnded();
+        output += runner.ReadChildOutput();
+        return ended;
+      },
+      "the encode step's tool to end"));
   output += runner.ReadChildOutput();
   EXPECT_EQ(runner.ChildExitStatus(), 0) << output;
   return output;

@@ -7,6 +7,7 @@
 #include "file_system.h"
 #include "job_fixture.h"
 #include "text_readings.h"
+#include "wait_until.h"
 
 namespace zandrel::test {
 namespace {
@@ -226,7 +227,7 @@ TEST_F(JobFlowTest, AnEndedToolsLastWordsAreParsedInTheTickThatEndsItsStep) {
   Script(kKestrune, kProbeScript);
   Script(kQuorvex, "hang\n");
   driver.Click();
-  ASSERT_TRUE(WaitUntil([] { return !ZombieChildren().empty(); }));  // the probe has exited
+  ASSERT_TRUE(WaitUntil([] { return !ZombieChildren().empty(); }, "the probe to exit"));
   driver.Tick();
   EXPECT_EQ(job.Fields().FDuration, 10u);
   EXPECT_EQ(job.Fields().FStep, stEncode);
@@ -237,16 +238,20 @@ TEST_F(JobFlowTest, ATickThatReadsARunningToolsTextDoesNotEndTheStep) {
   Script(kKestrune, "print Input #0\\n\nawait done\n" + std::string(kProbeScript));
   Script(kQuorvex, "hang\n");
   driver.Click();
-  ASSERT_TRUE(WaitUntil([&] {
-    driver.Tick();
-    return !job.Fields().FProbeLog.empty();
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        driver.Tick();
+        return !job.Fields().FProbeLog.empty();
+      },
+      "the probe's first words"));
   EXPECT_EQ(job.Fields().FStep, stProbe) << "the step ended while its tool still ran";
   sandbox.Open("done");
-  ASSERT_TRUE(WaitUntil([&] {
-    driver.Tick();
-    return job.Fields().FStep == stEncode;
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        driver.Tick();
+        return job.Fields().FStep == stEncode;
+      },
+      "the encode step"));
   EXPECT_EQ(job.Fields().FDuration, 10u) << "the probe's last words were lost";
 }
 

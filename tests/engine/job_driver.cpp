@@ -4,6 +4,7 @@
 
 #include "error_report.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel::test {
 
@@ -27,7 +28,7 @@ bool JobDriver::RunUntilIdle(std::source_location where) {
         Tick();
         return false;
       },
-      where);
+      "the job to end and its timer to stop", where);
 }
 
 }  // namespace zandrel::test

@@ -24,8 +24,7 @@ class JobDriver {
 
   void Click();
   void Tick();
-  // Ticks every 5 ms until the timer stops, then returns true; with no time limit of its own, as
-  // WaitUntil.
+  // Ticks every 5 ms until the timer stops (true), giving up after WaitUntil's limit (false).
   bool RunUntilIdle(std::source_location where = std::source_location::current());
 
   std::vector<std::string> unhandledErrors;

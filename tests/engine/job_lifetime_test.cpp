@@ -4,6 +4,7 @@
 
 #include "file_system.h"
 #include "job_fixture.h"
+#include "wait_until.h"
 
 namespace zandrel::test {
 namespace {
@@ -17,12 +18,14 @@ pid_t StartHangingEncode(JobTest& t, const char* encoderScript) {
   t.Script(kQuorvex, encoderScript);
   t.driver.Click();
   pid_t grandchild = 0;
-  EXPECT_TRUE(WaitUntil([&] {
-    t.driver.Tick();
-    const auto spawned = t.sandbox.SpawnedChild(kQuorvex, 1);
-    if (spawned) grandchild = *spawned;
-    return spawned.has_value();
-  }));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        t.driver.Tick();
+        const auto spawned = t.sandbox.SpawnedChild(kQuorvex, 1);
+        if (spawned) grandchild = *spawned;
+        return spawned.has_value();
+      },
+      "the encoder to start a process of its own"));
   return grandchild;
 }
 
@@ -40,7 +43,8 @@ TEST_F(JobLifetimeTest, WindowDestroyedMidJobEndsTheToolWhatItStartedAndItsFiles
     t.job.Close();
     EXPECT_TRUE(t.TempFolderIsEmpty()) << c.name;
     EXPECT_TRUE(std::filesystem::is_empty(t.out.Path())) << c.name;
-    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); })) << c.name;
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }, "the encoder's child to end"))
+        << c.name;
     EXPECT_TRUE(t.host.boxes.empty()) << c.name;
   }
 }
@@ -54,7 +58,7 @@ TEST_F(JobLifetimeTest, StopEndsTheToolsDeletesTheirFilesAndShowsNoVerdict) {
   job.Stop();
   EXPECT_FALSE(job.Running());
   EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }, "the encoder's child to end"));
   EXPECT_TRUE(host.controlsEnabled);
   EXPECT_FALSE(host.timerEnabled);
   EXPECT_EQ(host.progressCaption, "Progress: stopped");
@@ -97,10 +101,12 @@ TEST_F(JobLifetimeTest, AnEarlierOutputBeingCheckedOutlivesAStopOrAClose) {
     t.Script(kKestrune, kProbeScript, 1);
     t.Script(kKestrune, "spawn\nhang\n", 2);
     t.driver.Click();
-    ASSERT_TRUE(WaitUntil([&] {
-      t.driver.Tick();
-      return t.sandbox.SpawnedChild(kKestrune, 2).has_value();
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          t.driver.Tick();
+          return t.sandbox.SpawnedChild(kKestrune, 2).has_value();
+        },
+        "the transcoder to start a process of its own"));
     ASSERT_TRUE(t.job.Running());
 
     if (close) {

@@ -5,6 +5,7 @@
 
 #include "file_system.h"
 #include "job_fixture.h"
+#include "wait_until.h"
 
 namespace zandrel::test {
 namespace {
@@ -75,7 +76,8 @@ TEST_F(JobProcessTest, ChildrenThatToolsLeaveBehindDoNotOutliveTheStep) {
   for (const char* tool : {kKestrune, kQuorvex}) {
     const auto grandchild = sandbox.SpawnedChild(tool, 1);
     ASSERT_TRUE(grandchild.has_value()) << tool;
-    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(*grandchild); })) << tool;
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(*grandchild); }, "the tool's child to end"))
+        << tool;
   }
 }
 

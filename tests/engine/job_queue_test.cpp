@@ -11,6 +11,7 @@
 #include "job_driver.h"
 #include "job_fixture.h"
 #include "source_list.h"
+#include "wait_until.h"
 
 namespace zandrel::test {
 namespace {
@@ -38,12 +39,14 @@ class JobQueueTest : public ::testing::Test {
     driver.Click();
   }
   // Ticks as a window's timer would until the condition holds.
-  bool TickUntil(const std::function<bool()>& condition) {
-    return WaitUntil([&] {
-      if (condition()) return true;
-      driver.Tick();
-      return false;
-    });
+  bool TickUntil(const std::function<bool()>& condition, std::string_view what) {
+    return WaitUntil(
+        [&] {
+          if (condition()) return true;
+          driver.Tick();
+          return false;
+        },
+        what);
   }
   bool Output(const char* name) const { return fs::exists(out.Path() + name); }
   bool CaptionSeen(const std::string& text) const {
@@ -98,12 +101,12 @@ TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
   };
   edits.source = "  " + sources[0] + " ";
   driver.Click();
-  ASSERT_TRUE(TickUntil([&] { return shown(40) == 1; }));
+  ASSERT_TRUE(TickUntil([&] { return shown(40) == 1; }, "the bar at 40"));
   sandbox.Open("second");
   // A lower percentage keeps the bar where it was.
-  ASSERT_TRUE(TickUntil([&] { return shown(40) == 2; }));
+  ASSERT_TRUE(TickUntil([&] { return shown(40) == 2; }, "a second report at 40"));
   sandbox.Open("third");
-  ASSERT_TRUE(TickUntil([&] { return shown(60) == 1; }));
+  ASSERT_TRUE(TickUntil([&] { return shown(60) == 1; }, "the bar at 60"));
   sandbox.Open("end");
   ASSERT_TRUE(driver.RunUntilIdle());
 
@@ -208,7 +211,8 @@ TEST(JobQueueStopTest, StoppingOneFileGoesOnWithTheNext) {
     FreshQueue t;
     t.sandbox.SetScript(c.tool, "hang\n", 1);
     t.ConvertAll();
-    ASSERT_TRUE(t.TickUntil([&] { return t.sandbox.CallCount(c.tool) == 1; }));
+    ASSERT_TRUE(t.TickUntil([&] { return t.sandbox.CallCount(c.tool) == 1; },
+                            "the first file's tool to start"));
     EXPECT_EQ(t.queue.CurrentSource(), t.sources[0]);
     EXPECT_EQ(t.queue.FileNumber(), 1);
     EXPECT_EQ(t.queue.FileCount(), 3);
@@ -231,7 +235,8 @@ TEST_F(JobQueueTest, StoppingAllEndsTheRunAtOnce) {
   sandbox.SetScript(kQuorvex, "write after:-o 500\nhang\n", 2);
   ConvertAll();
   ASSERT_TRUE(
-      TickUntil([this] { return sandbox.CallCount(kQuorvex) == 2 && !fs::is_empty(temp.Path()); }));
+      TickUntil([this] { return sandbox.CallCount(kQuorvex) == 2 && !fs::is_empty(temp.Path()); },
+                "the second file's encoder to write its intermediate file"));
   queue.StopAll();
 
   ASSERT_EQ(host.boxes.size(), 1u);

@@ -19,6 +19,7 @@
 #include "media_files.h"
 #include "program_run.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 extern char** environ;
 
@@ -129,7 +130,7 @@ TEST_F(KestruneRunTest, AnFfmpegKilledMidTranscodeIsAFailureAndLeavesNoOutput) {
   const pid_t kestrune =
       Spawn({ZANDREL_KESTRUNE, "-re", "-i", clip_, "-y", "-acodec", "libmp3lame", output_});
   ASSERT_GT(kestrune, 0);
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(output_); })) << "the output was never begun";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(output_); }, "kestrune to begin the output"));
   const std::vector<pid_t> ffmpeg = ChildrenOf(kestrune);
   ASSERT_EQ(ffmpeg.size(), 1u);
   EXPECT_EQ(getpgid(ffmpeg.front()), getpgid(kestrune)) << "ffmpeg left kestrune's group";

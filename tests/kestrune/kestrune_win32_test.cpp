@@ -13,6 +13,7 @@
 #include "child_runner.h"
 #include "tool_command.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel::test {
 namespace {
@@ -54,10 +55,12 @@ class KestruneWin32Test : public ::testing::Test {
     const auto read = [&] {
       if (std::string piece = runner_.ReadChildOutput(); !piece.empty()) pieces.push_back(piece);
     };
-    EXPECT_TRUE(WaitUntil([&] {
-      read();
-      return runner_.ChildHasEnded();
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          read();
+          return runner_.ChildHasEnded();
+        },
+        "kestrune to end"));
     read();
     return pieces;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel::quorvex {
 namespace {
@@ -36,10 +37,10 @@ TEST(BoundedQueueTest, AProducerWaitsForRoomAndAConsumerForItems) {
       ++pushed;
     }
   });
-  ASSERT_TRUE(WaitUntil([&] { return pushed >= 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return pushed >= 2; }, "two pushes"));
   popping = true;
   EXPECT_EQ(queue.Pop(), 0);
-  EXPECT_TRUE(WaitUntil([&] { return pushed == 3; }));
+  EXPECT_TRUE(WaitUntil([&] { return pushed == 3; }, "the third push"));
   EXPECT_TRUE(thirdWaitedForThePop) << "a third item went into a queue of two";
 
   BoundedQueue<int> empty(2);
@@ -53,7 +54,7 @@ TEST(BoundedQueueTest, AProducerWaitsForRoomAndAConsumerForItems) {
   });
   pushing = true;
   empty.Push(7);
-  EXPECT_TRUE(WaitUntil([&] { return popped.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return popped.load(); }, "the pop"));
   EXPECT_TRUE(popWaitedForThePush) << "an item was taken from an empty queue";
 }
 
@@ -72,8 +73,8 @@ TEST(BoundedQueueTest, ABatchQueueStillHandsOverTheLastFewItems) {
   // The last one comes after the consumer's first look at an empty queue has timed out.
   std::this_thread::sleep_for(3 * BoundedQueue<int>::kLongestBatchWait);
   queue.Push(7);
-  EXPECT_TRUE(WaitUntil([&] { return done.load(); }))
-      << "items short of a batch never reached the consumer";
+  EXPECT_TRUE(
+      WaitUntil([&] { return done.load(); }, "the consumer to take items short of a batch"));
   consumer.join();
   EXPECT_EQ(taken, (std::vector<int>{5, 6, 7}));
 }
@@ -104,7 +105,8 @@ TEST(BoundedQueueTest, AnAbortReleasesEveryWaiterAndDropsWhatIsQueued) {
   aborting = true;
   full.Abort();
   empty.Abort();
-  EXPECT_TRUE(WaitUntil([&] { return released == 2; }));
+  EXPECT_TRUE(
+      WaitUntil([&] { return released == 2; }, "the abort to release both waiting threads"));
   EXPECT_EQ(releasedBeforeTheAbort, 0);
   EXPECT_FALSE(pushResult);
   EXPECT_TRUE(popToldAborted) << "an aborted queue read as merely closed";

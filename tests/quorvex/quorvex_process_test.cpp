@@ -14,6 +14,7 @@
 #include "tool_command.h"
 #include "tool_sandbox.h"
 #include "unique_fd.h"
+#include "wait_until.h"
 
 namespace zandrel::test {
 namespace {
@@ -39,14 +40,16 @@ TEST(QuorvexProcessTest, EncodesInItsOwnProcessAndEndsWithTheGroupTheProgramMade
   ASSERT_EQ(children.size(), 1u);
   // Opening the writing end succeeds once quorvex has the pipe open for reading.
   UniqueFd writer;
-  ASSERT_TRUE(WaitUntil([&] {
-    writer.Reset(open(source.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    return writer.IsOpen();
-  })) << "nothing opened the source";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        writer.Reset(open(source.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        return writer.IsOpen();
+      },
+      "quorvex to open the source"));
   EXPECT_TRUE(ChildrenOf(children.front()).empty()) << "quorvex started a program of its own";
 
   runner.TerminateChild();
-  EXPECT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+  EXPECT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }, "quorvex to end"));
 }
 
 TEST(QuorvexProcessTest, ACompleteEncodeEndsWithZeroAndMencodersLastStatusLine) {

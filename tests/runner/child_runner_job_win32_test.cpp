@@ -9,6 +9,7 @@
 #include "child_runner.h"
 #include "runner_test_helpers.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(ChildRunnerLifetimeTest, ManyToolsLeakNoHandlesAndNoProcesses) {
       } else {
         ASSERT_TRUE(Start(runner, kKestrune)) << "system error " << GetLastError();
         runner.TerminateChild();
-        ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+        ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }, "the tool to end"));
       }
       if (cycle == 0) handles_while_running = OpenDescriptorCount();
       ASSERT_EQ(OpenDescriptorCount(), handles_while_running);

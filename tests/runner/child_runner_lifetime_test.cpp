@@ -6,6 +6,7 @@
 #include "child_runner.h"
 #include "runner_test_helpers.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel {
 namespace {
@@ -34,9 +35,9 @@ TEST_F(ChildRunnerLifetimeTest, TerminateEndsAHungToolAndWhatItStarted) {
   EXPECT_FALSE(runner.ChildHasEnded());
 
   runner.TerminateChild();
-  EXPECT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+  EXPECT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }, "the tool to end"));
   EXPECT_FALSE(runner.ChildStillActive());
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }, "the tool's child to end"));
   runner.TerminateChild();  // again, on an ended child
   EXPECT_TRUE(runner.ChildHasEnded());
 }
@@ -45,13 +46,13 @@ TEST_F(ChildRunnerLifetimeTest, TerminateEndsWhatAnEndedToolLeftRunning) {
   sandbox_.SetScript(kQuorvex, "spawn\nexit 0\n");
   ChildRunner runner;
   ASSERT_TRUE(Start(runner));
-  ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+  ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }, "the tool to end"));
   const pid_t grandchild = SpawnedChild(1);
   ASSERT_GT(grandchild, 0);
   EXPECT_TRUE(ProcessAlive(grandchild));
 
   runner.TerminateChild();
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }, "the tool's child to end"));
 }
 
 TEST_F(ChildRunnerLifetimeTest, AFailedStartLeavesTheEarlierChildCurrentAndEnded) {
@@ -84,7 +85,8 @@ TEST_F(ChildRunnerLifetimeTest, ReleasingARunningToolEndsItAndWhatItStarted) {
     // Starting the next tool releases the running one.
     ASSERT_TRUE(Start(runner));
     EXPECT_FALSE(ProcessAlive(first_tool));
-    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(first_grandchild); }));
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(first_grandchild); },
+                          "the first tool's child to end"));
     EXPECT_EQ(ReadUntilEnded(runner), "second\n");
 
     // So does the destructor.
@@ -95,7 +97,8 @@ TEST_F(ChildRunnerLifetimeTest, ReleasingARunningToolEndsItAndWhatItStarted) {
   ASSERT_GT(third_tool, 0);
   ASSERT_GT(third_grandchild, 0);
   EXPECT_FALSE(ProcessAlive(third_tool));
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(third_grandchild); }));
+  EXPECT_TRUE(
+      WaitUntil([&] { return !ProcessAlive(third_grandchild); }, "the third tool's child to end"));
 }
 
 }  // namespace
@@ -112,7 +115,7 @@ TEST_F(ChildRunnerLifetimeTest, ExitStatusIsKnownOnlyForAToolThatEndedByItself) 
   for (const int code : {0, 3}) {
     sandbox_.SetScript(kQuorvex, "exit " + std::to_string(code) + "\n");
     ASSERT_TRUE(Start(runner));
-    ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+    ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }, "the tool to end"));
     EXPECT_EQ(runner.ChildExitStatus(), code);
     runner.TerminateChild();  // on an ended child, as the job does: the status stays
     EXPECT_EQ(runner.ChildExitStatus(), code);
@@ -122,7 +125,7 @@ TEST_F(ChildRunnerLifetimeTest, ExitStatusIsKnownOnlyForAToolThatEndedByItself) 
   ASSERT_TRUE(Start(runner));
   EXPECT_EQ(runner.ChildExitStatus(), std::nullopt) << "while it runs";
   runner.TerminateChild();
-  ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+  ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }, "the tool to end"));
   EXPECT_EQ(runner.ChildExitStatus(), std::nullopt) << "ended by us";
 
   ASSERT_TRUE(Start(runner));
@@ -136,7 +139,7 @@ TEST_F(ChildRunnerLifetimeTest, AToolEndedByASignalHasNoExitStatus) {
   sandbox_.SetScript(kQuorvex, "raise 15\n");
   ChildRunner runner;
   ASSERT_TRUE(Start(runner));
-  ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+  ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }, "the tool to end"));
   EXPECT_EQ(runner.ChildExitStatus(), std::nullopt);
 }
 #endif

@@ -5,6 +5,7 @@
 #include "child_runner.h"
 #include "runner_test_helpers.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(ChildRunnerOutputTest, NothingWaitingGivesEmptyTextWithoutBlocking) {
   EXPECT_TRUE(runner_.ChildStillActive());
 
   ASSERT_TRUE(Start("exit 0\n"));
-  ASSERT_TRUE(WaitUntil([&] { return runner_.ChildHasEnded(); }));
+  ASSERT_TRUE(WaitUntil([&] { return runner_.ChildHasEnded(); }, "the tool to end"));
   EXPECT_EQ(runner_.ReadChildOutput(), "");
 }
 
@@ -53,7 +54,7 @@ TEST_F(ChildRunnerOutputTest, OneCallReturnsEverythingWaitingOnceTheChildHasEnde
   for (const OutputCase& test_case : cases) {
     SCOPED_TRACE(test_case.script);
     ASSERT_TRUE(Start(test_case.script));
-    ASSERT_TRUE(WaitUntil([&] { return runner_.ChildHasEnded(); }));
+    ASSERT_TRUE(WaitUntil([&] { return runner_.ChildHasEnded(); }, "the tool to end"));
     EXPECT_EQ(runner_.ReadChildOutput(), test_case.text);
     EXPECT_EQ(runner_.ReadChildOutput(), "");
   }
@@ -63,10 +64,12 @@ TEST_F(ChildRunnerOutputTest, ExactlyOneFullChunkIsReadWithoutReadingTheEmptyPip
   // The child stays alive, so a further read of the empty pipe would block this test.
   ASSERT_TRUE(Start("flood 4096\nhang\n"));
   std::string text;
-  ASSERT_TRUE(WaitUntil([&] {
-    text += runner_.ReadChildOutput();
-    return text.size() >= 4096;
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        text += runner_.ReadChildOutput();
+        return text.size() >= 4096;
+      },
+      "a full chunk of output"));
   EXPECT_EQ(text, FloodText(4096));
   EXPECT_EQ(runner_.ReadChildOutput(), "");
   EXPECT_TRUE(runner_.ChildStillActive());

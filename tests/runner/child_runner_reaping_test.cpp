@@ -8,6 +8,7 @@
 #include "child_runner.h"
 #include "runner_test_helpers.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(ChildRunnerLifetimeTest, AnEndedToolStaysUnreapedUntilReleased) {
     ASSERT_TRUE(Start(runner));
     const pid_t first = OnlyChildProcess();
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+    ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }, "the tool to end"));
     // The zombie keeps its pid and group id from reuse while the runner may still signal them.
     EXPECT_EQ(ZombieChildren(), std::vector<pid_t>{first});
 
@@ -52,7 +53,7 @@ TEST_F(ChildRunnerLifetimeTest, ManyJobsLeakNoDescriptorsAndNoProcesses) {
       } else {
         ASSERT_TRUE(Start(runner, kKestrune));
         runner.TerminateChild();
-        ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
+        ASSERT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }, "the tool to end"));
       }
       if (cycle == 0) descriptors_while_running = OpenDescriptorCount();
       ASSERT_EQ(OpenDescriptorCount(), descriptors_while_running);

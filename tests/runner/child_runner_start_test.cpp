@@ -13,6 +13,7 @@
 #include "child_runner.h"
 #include "runner_test_helpers.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel {
 namespace {
@@ -152,11 +153,14 @@ TEST(ChildRunnerStartTest, WorksWhenThisProgramHasNoStandardDescriptors) {
     std::string listing = "the tool did not start";
     if (runner.StartChild(CommandFor(sandbox.ToolPath(kQuorvex)))) {
       listing.clear();
-      WaitUntil([&] {
-        listing += runner.ReadChildOutput();
-        return runner.ChildHasEnded();
-      });
+      const bool ended = WaitUntil(
+          [&] {
+            listing += runner.ReadChildOutput();
+            return runner.ChildHasEnded();
+          },
+          "the tool to end");
       listing += runner.ReadChildOutput();
+      if (!ended) listing += "\nthe tool did not end";
     }
     [[maybe_unused]] ssize_t ignored = write(report[1], listing.data(), listing.size());
     _exit(0);
@@ -199,7 +203,7 @@ TEST(ChildRunnerStartTest, ToolDiesWithTheProgram) {
   ASSERT_EQ(received, static_cast<ssize_t>(sizeof tool));
   ASSERT_GT(tool, 0);
   EXPECT_TRUE(alive_before);
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(tool); }));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(tool); }, "the tool to end"));
   EXPECT_EQ(ZombieChildren(), std::vector<pid_t>());
 }
 

@@ -15,6 +15,7 @@
 #include "runner_test_helpers.h"
 #include "tool_sandbox.h"
 #include "unique_handle.h"
+#include "wait_until.h"
 #include "wide_text.h"
 
 namespace zandrel {
@@ -153,10 +154,13 @@ TEST(ChildRunnerStartWin32Test, TheToolAndWhatItStartedDieWithTheProgram) {
   ChildRunner runner;
   ASSERT_TRUE(runner.StartChild(host_command));
   std::string said;
-  ASSERT_TRUE(WaitUntil([&] {
-    said += runner.ReadChildOutput();
-    return said.starts_with("started") && sandbox.SpawnedChild(kQuorvex, 1).has_value();
-  })) << said;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        said += runner.ReadChildOutput();
+        return said.starts_with("started") && sandbox.SpawnedChild(kQuorvex, 1).has_value();
+      },
+      "the host to start the tool and the tool a process of its own"))
+      << said;
   const pid_t grandchild = *sandbox.SpawnedChild(kQuorvex, 1);
   EXPECT_TRUE(ProcessAlive(grandchild));
 
@@ -164,8 +168,8 @@ TEST(ChildRunnerStartWin32Test, TheToolAndWhatItStartedDieWithTheProgram) {
   ASSERT_GT(host, 0);
   const UniqueHandle host_process(OpenProcess(PROCESS_TERMINATE, FALSE, host));
   ASSERT_TRUE(TerminateProcess(host_process.Get(), 1));
-  EXPECT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }));
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }));
+  EXPECT_TRUE(WaitUntil([&] { return runner.ChildHasEnded(); }, "the host to end"));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(grandchild); }, "the tool's child to end"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "child_runner.h"
 #include "tool_command.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 namespace zandrel {
 
@@ -26,12 +27,14 @@ inline ToolCommand CommandFor(const std::string& program) {
 // Collects the child's output until it has ended, including what it wrote just before the end.
 inline std::string ReadUntilEnded(ChildRunner& runner) {
   std::string text;
-  const bool ended = test::WaitUntil([&] {
-    text += runner.ReadChildOutput();
-    return runner.ChildHasEnded();
-  });
+  const bool ended = test::WaitUntil(
+      [&] {
+        text += runner.ReadChildOutput();
+        return runner.ChildHasEnded();
+      },
+      "the tool to end");
   text += runner.ReadChildOutput();
-  EXPECT_TRUE(ended) << "the child did not end";
+  EXPECT_TRUE(ended) << "the tool did not end";
   return text;
 }
 
@@ -51,8 +54,10 @@ class ChildRunnerLifetimeTest : public ::testing::Test {
   // Waits for the pid that the tool's `spawn` in that call wrote.
   pid_t SpawnedChild(int call) {
     std::optional<pid_t> pid;
-    test::WaitUntil([&] { return (pid = sandbox_.SpawnedChild(kQuorvex, call)).has_value(); });
-    return pid.value_or(-1);
+    const bool spawned =
+        test::WaitUntil([&] { return (pid = sandbox_.SpawnedChild(kQuorvex, call)).has_value(); },
+                        "the tool to start a process of its own");
+    return spawned ? *pid : -1;
   }
 
   test::ToolSandbox sandbox_;

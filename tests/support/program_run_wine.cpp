@@ -9,6 +9,7 @@
 
 #include "program_run.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 #include "wide_text.h"
 #include "windows_command_line.h"
 
@@ -65,7 +66,10 @@ ProgramRun RunProgram(const std::vector<std::string>& argv) {
   if (info.hThread != nullptr) CloseHandle(info.hThread);
   if (info.hProcess != nullptr) CloseHandle(info.hProcess);
   const std::string status = files + ".status";
-  WaitUntil([&] { return std::filesystem::exists(PathOf(status)); });
+  if (!WaitUntil([&] { return std::filesystem::exists(PathOf(status)); },
+                 "the host's program to end")) {
+    return run;
+  }
   run.output = ReadWholeFile(files + ".output");
   run.exitCode = std::stoi(ReadWholeFile(status));
   return run;

@@ -5,9 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -73,10 +71,5 @@ std::vector<pid_t> ChildrenOf(pid_t parent);
 std::vector<pid_t> ZombieChildren();
 // The process exists and is not a zombie.
 bool ProcessAlive(pid_t pid);
-// Polls condition every 5 ms until it holds, then returns true. It sets no time limit of its own:
-// how long an event takes depends on the machine's load, and a condition that never holds is a
-// hang, which the test's time limit in ctest ends. A wait that lasts long says where it waits.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::source_location where = std::source_location::current());
 
 }  // namespace zandrel::test

@@ -72,7 +72,7 @@ void FormFixture::Reopen() {
   form = std::make_unique<TRMVBForm>(JobSetup{
       sandbox->AppDir(), {sandbox->SampledBytes(kQuorvex), sandbox->SampledBytes(kKestrune)}});
   form->show();
-  if (!QTest::qWaitForWindowExposed(form.get(), kNoTimeLimitMs)) {
+  if (!QTest::qWaitForWindowExposed(form.get(), kWaitLimitMs)) {
     qFatal("the window was not shown");
   }
   watcher = std::make_unique<ModalWatcher>(

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -16,17 +17,18 @@
 #include "temp_directory_override.h"
 #include "tool_sandbox.h"
 #include "tool_scripts.h"
+#include "wait_until.h"
 
 class QFileDialog;
 
 namespace zandrel::test {
 
-// How long the checks below wait for what they wait for: no limit of their own (a day), as
-// WaitUntil; a machine's load decides how long an event takes, and ctest's time limit ends a hang.
-inline constexpr int kNoTimeLimitMs = 24 * 60 * 60 * 1000;
-#define ZANDREL_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, ::zandrel::test::kNoTimeLimitMs)
+// How long the checks below wait for what they wait for before they fail: WaitUntil's limit.
+inline constexpr int kWaitLimitMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(kWaitLimit).count();
+#define ZANDREL_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, ::zandrel::test::kWaitLimitMs)
 #define ZANDREL_TRY_COMPARE(expr, expected) \
-  QTRY_COMPARE_WITH_TIMEOUT(expr, expected, ::zandrel::test::kNoTimeLimitMs)
+  QTRY_COMPARE_WITH_TIMEOUT(expr, expected, ::zandrel::test::kWaitLimitMs)
 
 // The caption ends with `running` followed by the step's time, elapsed or left ("0:03 elapsed",
 // "1:05 left"); which one, and how much, depends on how fast the machine is.

@@ -162,7 +162,7 @@ void RMVBFormTest::noCaptionIsClipped() {
 
 void RMVBFormTest::tabOrderRunsThroughTheFormatsToTheButtons() {
   QApplication::setActiveWindow(form.get());
-  QVERIFY(QTest::qWaitForWindowActive(form.get(), kNoTimeLimitMs));
+  QVERIFY(QTest::qWaitForWindowActive(form.get(), kWaitLimitMs));
   Button("BrowseButton")->setFocus();
   QTest::keyClick(form.get(), Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("FormatItem0"));

@@ -14,6 +14,7 @@
 #include "form_fixture.h"
 #include "queue_texts.h"
 #include "tahoma_font.h"
+#include "wait_until.h"
 #include "window_settings.h"
 
 namespace zandrel::test {
@@ -59,7 +60,7 @@ class StopAndQueueTest : public QObject, public FormFixture {
     Click("EncodeButton");
   }
   bool NoChildLeft() const {
-    return WaitUntil([] { return ChildProcesses().empty(); });
+    return WaitUntil([] { return ChildProcesses().empty(); }, "every tool to end");
   }
 };
 

@@ -19,6 +19,7 @@
 #include "media_files.h"
 #include "program_run.h"
 #include "tool_sandbox.h"
+#include "wait_until.h"
 
 extern char** environ;
 
@@ -60,20 +61,23 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::vector<
 // The program's window on the display, once it is shown.
 std::string WaitForWindow() {
   std::string window;
-  WaitUntil(
+  const bool shown = WaitUntil(
       [&] {
         const ProgramRun run =
             RunProgram({ZANDREL_XDOTOOL, "search", "--onlyvisible", "--name", "^Zandrel 1\\.8$"});
         window = run.output.substr(0, run.output.find('\n'));
         return run.exitCode == 0 && !window.empty();
-      });
-  return window;
+      },
+      "the program's window");
+  return shown ? window : std::string();
 }
 
-// The exit status, once the program has ended.
-int WaitForEnd(pid_t pid) {
+// The exit status, once the program has ended; none when it did not end.
+std::optional<int> WaitForEnd(pid_t pid) {
   int status = 0;
-  WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, "the program to end")) {
+    return std::nullopt;
+  }
   return status;
 }
 
@@ -158,14 +162,15 @@ TEST_P(TerminationSignalTest, EndsTheToolsAndDeletesTheJobsFilesBeforeItEnds) {
             0);
 
   // The encoder is writing its file.
-  ASSERT_TRUE(WaitUntil(fileBegun)) << "the conversion did not start";
+  ASSERT_TRUE(WaitUntil(fileBegun, "the encoder to begin its file"));
   const std::vector<pid_t> tools = ProcessTree(program);
   ASSERT_FALSE(tools.empty());
   ASSERT_EQ(kill(program, signalNumber), 0);
 
-  const int status = WaitForEnd(program);
+  const std::optional<int> status = WaitForEnd(program);
+  ASSERT_TRUE(status.has_value());
   guard.pid = -1;
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber) << *status;
   for (const pid_t tool : tools) EXPECT_FALSE(ProcessAlive(tool)) << "a tool outlived the program";
   std::error_code error;
   for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {

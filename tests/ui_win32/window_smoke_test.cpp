@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +25,7 @@
 #include "tool_scripts.h"
 #include "tool_signatures_config.h"
 #include "unique_handle.h"
+#include "wait_until.h"
 #include "wide_text.h"
 
 namespace zandrel {
@@ -225,41 +225,34 @@ class RunningProgram {
     CloseHandle(info.hThread);
     processId_ = info.dwProcessId;
     // Shown once made: a hidden window of that caption is still being laid out.
-    return WaitUntil([&] {
-      window = FindDialog(L"Zandrel 1.8");
-      return window != nullptr && IsWindowVisible(window);
-    });
+    return WaitUntil(
+        [&] {
+          window = FindDialog(L"Zandrel 1.8");
+          return window != nullptr && IsWindowVisible(window);
+        },
+        "the main window to show");
   }
 
   HWND FindDialog(const std::wstring& title) const {
     return FindProcessWindow(processId_, L"#32770", title);
   }
-  // Waits for a dialog with that title to show, its controls made. A long wait tells what the
-  // program shows instead, and how often each tool was called.
+  // Waits for a dialog with that title to show, its controls made; null when none shows. On
+  // giving up it tells what the program shows instead, and how often each tool was called.
   HWND WaitForDialog(const std::wstring& title,
                      std::source_location where = std::source_location::current()) const {
     HWND found = nullptr;
-    const auto start = std::chrono::steady_clock::now();
-    bool told = false;
-    WaitUntil(
-        [&] {
-          if ((found = FindDialog(title)) != nullptr && IsWindowVisible(found)) return true;
-          if (!told && std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
-            told = true;
-            std::fprintf(
-                stderr, "waiting for \"%s\"; quorvex calls %d, kestrune calls %d; shown: %s\n",
-                Utf8FromWide(title).c_str(), sandbox.CallCount("quorvex.dll"),
-                sandbox.CallCount("kestrune.dll"),
-                Utf8FromWide(
-                    DescribeProcessWindows(
-                        processId_, {IDC_PROGRESS_GROUP_BOX, IDC_CLOSE_BUTTON, IDC_MESSAGE_TEXT}))
-                    .c_str());
-            std::fflush(stderr);
-          }
-          return false;
-        },
-        where);
-    return found;
+    if (WaitUntil([&] { return (found = FindDialog(title)) != nullptr && IsWindowVisible(found); },
+                  "the dialog \"" + Utf8FromWide(title) + "\"", where)) {
+      return found;
+    }
+    std::fprintf(
+        stderr, "quorvex calls %d, kestrune calls %d; shown: %s\n",
+        sandbox.CallCount("quorvex.dll"), sandbox.CallCount("kestrune.dll"),
+        Utf8FromWide(DescribeProcessWindows(
+                         processId_, {IDC_PROGRESS_GROUP_BOX, IDC_CLOSE_BUTTON, IDC_MESSAGE_TEXT}))
+            .c_str());
+    std::fflush(stderr);
+    return nullptr;
   }
   HWND Control(int id) const { return GetDlgItem(window, id); }
   std::wstring Text(int id) const { return ControlText(Control(id)); }
@@ -276,9 +269,9 @@ class RunningProgram {
   // and for the first tool to run.
   bool Convert() const {
     Click(IDC_ENCODE_BUTTON);
-    return WaitUntil([&] {
-      return Text(IDC_CLOSE_BUTTON) == L"&Stop" && sandbox.CallCount("kestrune.dll") > 0;
-    });
+    return WaitUntil(
+        [&] { return Text(IDC_CLOSE_BUTTON) == L"&Stop" && sandbox.CallCount("kestrune.dll") > 0; },
+        "the busy looks and the first tool");
   }
   // Starts the program and converts the source into the folder, as Convert() does.
   bool StartConverting(const std::string& source, const std::string& folder) {
@@ -378,7 +371,7 @@ TEST_F(WindowSmokeTest, StartsWithEveryControlOfItsStoredLayout) {
   }
 
   Send(window, WM_CLOSE);
-  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }));
+  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }, "the program to end"));
   EXPECT_EQ(program.ExitCode(), 0u);
 }
 
@@ -411,7 +404,7 @@ TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
   EXPECT_EQ(WindowText(GetDlgItem(question, IDC_MESSAGE_TEXT)),
             L"A conversion is running. Stop it and quit?");
   RunningProgram::Press(question, IDNO);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }, "the question to close"));
   EXPECT_FALSE(program.Ended());
   EXPECT_FALSE(program.Idle()) << "the job ended too soon";
 
@@ -425,11 +418,11 @@ TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
   EXPECT_EQ(GetDlgItem(verdict, IDC_DETAILS_BUTTON), nullptr) << "a success has no details";
   // The title bar's close takes note of it as OK does.
   PostMessageW(verdict, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }, "the window to be idle"));
 
   EXPECT_EQ(Send(window, WM_QUERYENDSESSION), TRUE);
   PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }));
+  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }, "the program to end"));
   EXPECT_EQ(program.ExitCode(), 0u);
   EXPECT_EQ(program.FindDialog(kQuestionTitle), nullptr);
   EXPECT_EQ(fs::file_size(PathOf(media.Path() + "clip.mp4")), 1000u);
@@ -444,10 +437,11 @@ TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
   TempFolder media;
   const std::string source = media.Write("clip.rmvb", "not really a video");
   ASSERT_TRUE(program.StartConverting(source, media.Path()));
-  ASSERT_TRUE(
-      WaitUntil([&] { return program.sandbox.SpawnedChild("quorvex.dll", 1).has_value(); }));
+  ASSERT_TRUE(WaitUntil([&] { return program.sandbox.SpawnedChild("quorvex.dll", 1).has_value(); },
+                        "the encoder to start a process of its own"));
   const pid_t toolChild = *program.sandbox.SpawnedChild("quorvex.dll", 1);
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(PathOf(media.Path() + "clip.mp4")); }));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(PathOf(media.Path() + "clip.mp4")); },
+                        "the encoder to begin the output"));
 
   // No changes nothing; Yes stops the job.
   program.Click(IDC_CLOSE_BUTTON);
@@ -456,16 +450,16 @@ TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
   EXPECT_EQ(WithoutLineBreaks(WindowText(GetDlgItem(question, IDC_MESSAGE_TEXT))),
             L"Stop converting \"" + WideFromUtf8(source) + L"\"?");
   RunningProgram::Press(question, IDNO);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }, "the question to close"));
   EXPECT_TRUE(ProcessAlive(toolChild));
   program.Click(IDC_CLOSE_BUTTON);
   ASSERT_NE(question = program.WaitForDialog(kQuestionTitle), nullptr);
   RunningProgram::Press(question, IDYES);
 
-  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }, "the window to be idle"));
   EXPECT_EQ(program.Text(IDC_PROGRESS_GROUP_BOX), L"Progress: stopped");
   EXPECT_EQ(Send(program.Control(IDC_PROGRESS_BAR), PBM_GETPOS), 0);
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(toolChild); }));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(toolChild); }, "the encoder's child to end"));
   EXPECT_FALSE(fs::exists(PathOf(media.Path() + "clip.mp4")));
   // No verdict follows a stop: none shows once the window has handled what came before.
   Send(program.window, WM_NULL);
@@ -490,7 +484,7 @@ TEST_F(WindowSmokeTest, AQuestionGoesAwayWhenItsJobEndsFirst) {
   ASSERT_NE(verdict, nullptr);
   EXPECT_FALSE(IsWindowVisible(question));
   RunningProgram::Press(verdict, IDOK);
-  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }, "the window to be idle"));
   Send(program.window, WM_NULL);
   EXPECT_EQ(program.FindDialog(kQuestionTitle), nullptr);
   EXPECT_FALSE(program.Ended());
@@ -533,12 +527,13 @@ TEST_F(WindowSmokeTest, QuitsWithoutLeavingFilesWhenToldOrWhenTheSessionEnds) {
     Send(program.Control(IDC_FORMAT_FIRST + 1), BM_CLICK);
     ASSERT_TRUE(program.Convert());
     ASSERT_TRUE(
-        WaitUntil([&] { return program.sandbox.SpawnedChild("quorvex.dll", 1).has_value(); }));
+        WaitUntil([&] { return program.sandbox.SpawnedChild("quorvex.dll", 1).has_value(); },
+                  "the encoder to start a process of its own"));
     const pid_t toolChild = *program.sandbox.SpawnedChild("quorvex.dll", 1);
-    ASSERT_TRUE(WaitUntil([&] { return !tempIsEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !tempIsEmpty(); }, "the encoder to begin its file"));
 
     way.close(program);
-    ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }));
+    ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }, "the program to end"));
     EXPECT_EQ(program.ExitCode(), 0u);
     EXPECT_FALSE(ProcessAlive(toolChild));
     EXPECT_TRUE(tempIsEmpty());
@@ -565,9 +560,9 @@ TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
   ASSERT_TRUE(program.Convert());
 
   // The middle of the path gives way, so that the file name and the step stay in sight.
-  ASSERT_TRUE(WaitUntil([&] {
-    return program.Text(IDC_PROGRESS_GROUP_BOX).find(L"(step 1)") != std::wstring::npos;
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return program.Text(IDC_PROGRESS_GROUP_BOX).find(L"(step 1)") != std::wstring::npos; },
+      "the caption of step 1"));
   const std::wstring caption = program.Text(IDC_PROGRESS_GROUP_BOX);
   EXPECT_EQ(caption.rfind(L"Progress: output \"", 0), 0u) << caption;
   EXPECT_NE(caption.find(L"..."), std::wstring::npos) << caption;
@@ -586,14 +581,14 @@ TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
   const HWND details = GetDlgItem(verdict, IDC_DETAILS_EDIT);
   EXPECT_FALSE(IsWindowVisible(details));
   RunningProgram::Press(verdict, IDC_DETAILS_BUTTON);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(details) != FALSE; }));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(details) != FALSE; }, "the details to show"));
   const std::wstring lines = ControlText(details);
   EXPECT_NE(lines.find(L"Duration: 00:00:10.00"), std::wstring::npos) << lines;
   EXPECT_NE(lines.find(L"Error writing trailer: No space left on device"), std::wstring::npos)
       << lines;
   // Escape takes note of it as OK does.
   RunningProgram::Press(verdict, IDCANCEL);
-  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }, "the window to be idle"));
 }
 
 TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
@@ -608,7 +603,8 @@ TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
   };
   const auto captionHas = [](const RunningProgram& program, const std::wstring& part) {
     return WaitUntil(
-        [&] { return program.Text(IDC_PROGRESS_GROUP_BOX).find(part) != std::wstring::npos; });
+        [&] { return program.Text(IDC_PROGRESS_GROUP_BOX).find(part) != std::wstring::npos; },
+        "the caption to show " + Utf8FromWide(part));
   };
 
   RunningProgram program;
@@ -636,7 +632,7 @@ TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
   EXPECT_EQ(ControlText(GetDlgItem(summary, IDC_MESSAGE_TEXT)), L"2 of 2 files converted.");
   EXPECT_NE(GetDlgItem(summary, IDC_OPEN_FOLDER_BUTTON), nullptr);
   RunningProgram::Press(summary, IDOK);
-  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }, "the window to be idle"));
   EXPECT_EQ(program.sandbox.CallCount("quorvex.dll"), 2);
   EXPECT_EQ(fs::file_size(PathOf(media.Path() + "first.mp4")), 1000u);
   EXPECT_EQ(fs::file_size(PathOf(media.Path() + "second.mp4")), 1000u);
@@ -661,15 +657,18 @@ TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
   };
   ASSERT_TRUE(captionHas(program, L"File 1 of 3"));
   answerStop(IDCANCEL);
-  ASSERT_TRUE(WaitUntil([&] { return program.FindDialog(kQuestionTitle) == nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return program.FindDialog(kQuestionTitle) == nullptr; },
+                        "the question to close"));
   EXPECT_TRUE(program.Text(IDC_PROGRESS_GROUP_BOX).find(L"File 1 of 3") != std::wstring::npos);
   // The first file's encoder, the third call, has started: a stop during the probe would leave
   // the next file's encoder to make that call.
-  ASSERT_TRUE(WaitUntil([&] { return program.sandbox.CallCount("quorvex.dll") == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return program.sandbox.CallCount("quorvex.dll") == 3; },
+                        "the third encoder call"));
   answerStop(IDC_STOP_FILE_BUTTON);
   ASSERT_TRUE(captionHas(program, L"File 2 of 3"));
   EXPECT_FALSE(program.Idle());
-  ASSERT_TRUE(WaitUntil([&] { return program.sandbox.CallCount("quorvex.dll") == 4; }));
+  ASSERT_TRUE(WaitUntil([&] { return program.sandbox.CallCount("quorvex.dll") == 4; },
+                        "the fourth encoder call"));
   answerStop(IDC_STOP_ALL_BUTTON);
   // Stopped by the user: no error.
   summary = program.WaitForDialog(L"INFORMATION");
@@ -680,7 +679,7 @@ TEST_F(WindowSmokeTest, ConvertsSeveralFilesInOneGoAndStopsOneOrAll) {
                       L"\": Not started.");
   EXPECT_EQ(GetDlgItem(summary, IDC_OPEN_FOLDER_BUTTON), nullptr);
   RunningProgram::Press(summary, IDOK);
-  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }, "the window to be idle"));
   EXPECT_EQ(program.Text(IDC_PROGRESS_GROUP_BOX), L"Progress: stopped");
   EXPECT_EQ(program.sandbox.CallCount("quorvex.dll"), 4);
   for (const char* output : {"first.mp4", "second.mp4", "third.mp4"}) {
@@ -711,9 +710,9 @@ TEST_F(WindowSmokeTest, OpenTakesSeveralFilesAndShowsBothKindsOfRealMediaFirst) 
     RunningProgram::Press(dialog, IDOK);
   };
   enter(WideFromUtf8(media.Path()));
-  ASSERT_TRUE(WaitUntil([&] { return ControlText(nameBox).empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return ControlText(nameBox).empty(); }, "the name field to empty"));
   enter(L"\"first.rmvb\" \"second.rm\"");
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, "the Open dialog to close"));
 
   EXPECT_EQ(program.Text(IDC_SOURCE_EDIT),
             L"\"" + WideFromUtf8(first) + L"\" \"" + WideFromUtf8(second) + L"\"");
@@ -728,7 +727,7 @@ TEST_F(WindowSmokeTest, OpenTakesSeveralFilesAndShowsBothKindsOfRealMediaFirst) 
     EXPECT_EQ(ControlText(name), L"");
     if (choose) Send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"first.rmvb"));
     RunningProgram::Press(again, choose ? IDOK : IDCANCEL);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(again); }));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(again); }, "the Open dialog to close"));
   }
   EXPECT_EQ(program.Text(IDC_SOURCE_EDIT), WideFromUtf8(first));
 }
@@ -744,7 +743,7 @@ TEST_F(WindowSmokeTest, KeepsItsChoicesAcrossRunsAndTakesFilesFromItsCommandLine
     // The format is kept as soon as it is picked, the folder when the window closes.
     EXPECT_EQ(choices_.Value(L"Format"), L"9");
     PostMessageW(program.window, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }));
+    ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }, "the program to end"));
   }
   RunningProgram program;
   ASSERT_TRUE(program.Start({source}));
@@ -753,7 +752,7 @@ TEST_F(WindowSmokeTest, KeepsItsChoicesAcrossRunsAndTakesFilesFromItsCommandLine
   EXPECT_EQ(Send(program.Control(IDC_FORMAT_FIRST + 9), BM_GETCHECK), BST_CHECKED);
   EXPECT_EQ(Send(program.Control(IDC_FORMAT_FIRST), BM_GETCHECK), BST_UNCHECKED);
   PostMessageW(program.window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }));
+  ASSERT_TRUE(WaitUntil([&] { return program.Ended(); }, "the program to end"));
   // The folder of the source the command line named is where Open starts next time.
   EXPECT_EQ(choices_.Value(L"SourceFolder"), WideFromUtf8(media.Path()));
 }
@@ -771,18 +770,20 @@ TEST_F(WindowSmokeTest, ConvertsARealClipWithTheBuiltToolsAndFfmpeg) {
   program.Click(IDC_ENCODE_BUTTON);
 
   HWND verdict = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    verdict = program.FindDialog(L"INFORMATION");
-    if (verdict == nullptr) verdict = program.FindDialog(L"ERROR");
-    return verdict != nullptr && IsWindowVisible(verdict);
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        verdict = program.FindDialog(L"INFORMATION");
+        if (verdict == nullptr) verdict = program.FindDialog(L"ERROR");
+        return verdict != nullptr && IsWindowVisible(verdict);
+      },
+      "the verdict"));
   const std::string output = media.Path() + "clip.mov";
   EXPECT_EQ(WithoutLineBreaks(WindowText(GetDlgItem(verdict, IDC_MESSAGE_TEXT))),
             L"Success saving as \"" + WideFromUtf8(output) + L"\".");
   RunningProgram::Press(verdict, IDOK);
-  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }));
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }, "the window to be idle"));
   PostMessageW(program.window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }));
+  EXPECT_TRUE(WaitUntil([&] { return program.Ended(); }, "the program to end"));
 
   const test::ProbedMedia probed = test::ProbeMedia(output);
   EXPECT_EQ(probed.container, "mov,mp4,m4a,3gp,3g2,mj2 qt  ");

@@ -25,7 +25,7 @@ bool FindCalls(void* handle, FormatLibrary& library) {
 const FormatLibrary* Load() {
   static FormatLibrary library;
   // Bound lazily, as the libraries a program links at its start are: binding all their symbols at
-  // once made a probe 4% slower.
+  // once made every probe slower (bench/README.md).
   void* handle = dlopen(kFormatLibraryName, RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr || !FindCalls(handle, library)) {
     std::fprintf(stderr, "kestrune: %s\n", dlerror());

@@ -18,11 +18,12 @@ struct EncodeOutcome {
 // unknown).
 using ProgressHandler = std::function<void(const ProgressReport& report, double sourceSeconds)>;
 
-// The whole encode, in this process, on FFmpeg's libraries: the source is read, its video
-// decoded, filtered and encoded, its audio decoded, resampled and encoded, and the output
-// written, each stage on a thread of its own with bounded queues between them, making what the
-// ffmpeg program makes of the same settings. A source without video makes an audio-only file
-// unless video is required. Throws EncodeFailure when the encode cannot be completed (the
+// The whole encode, in this process, on FFmpeg's libraries, making what the ffmpeg program
+// makes of the same settings. One thread reads the source and, packet by packet in the file's
+// order, decodes its video and decodes, resamples and encodes its audio; a second filters and
+// encodes the video (with KeyframeRuns' encoders where runs pay); the calling thread writes the
+// output. Bounded queues hand over between them. A source without video makes an audio-only
+// file unless video is required. Throws EncodeFailure when the encode cannot be completed (the
 // output may then be left, cut off, for the caller to remove).
 EncodeOutcome RunEncode(const EncodeSettings& settings, bool videoRequired,
                         const ProgressHandler& onProgress);

@@ -66,10 +66,9 @@ class KeyframeRuns {
   static bool Pay(const AVCodecContext& encoder, int coresAllowed);
 
   // The most memory that a run's frames may take. Keeping a second encoder busy holds up to half
-  // a run back, and past this the runs cost far more memory than the time they save: a run of
-  // 640x360 (82 MiB) nearly doubled the WMV line's memory and saved a few percent of its time,
-  // beside the decoder on the other core; a run of 360x240 (31 MiB) saves FLV's heavy encoder a
-  // fifth of it.
+  // a run back, and past this the runs cost far more memory than the time they save: runs of
+  // 640x360 frames (the WMV lines) stay past it, runs of 360x240 frames (FLV's heavy encoder)
+  // within it. bench/README.md has the measurements.
   static constexpr int64_t kMostRunBytes = int64_t{64} << 20;
 
  private:

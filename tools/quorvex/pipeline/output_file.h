@@ -13,7 +13,7 @@
 
 namespace zandrel::quorvex {
 
-// The output file and its muxer, which runs on a thread of its own. It writes the container's
+// The output file and its muxer, which runs on the thread that calls Run. It writes the container's
 // header once every stream's encoder is open (holding back, within bounds, the packets that come
 // before), passes the packets on in the order they come (libavformat interleaves them by time,
 // holding at most 10 s of one stream for another), and writes the trailer once every stream has
