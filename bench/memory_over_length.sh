@@ -6,8 +6,8 @@
 # The sources take about a minute and a half to make and 400 MB together; they are kept between runs
 # in the bench's own folder (ZANDREL_BENCH_CACHE, by default ~/.cache/zandrel/bench), never in the
 # clone. A 2-hour encode takes about ten minutes a line on an idle machine.
-# Usage: bash bench/memory_over_length.sh [FORMAT...]   (default: 0 (MP4) and 2 (DivX); 1 stands
-# for the two-step formats' intermediate)
+# Usage: bash bench/memory_over_length.sh [FORMAT...]   (default: 0 (MP4) and 2 (DivX); 0 to 7,
+# 1 standing for the two-step formats' intermediate)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,13 +34,17 @@ source_of() {
   echo "$path"
 }
 
+# The encoder's output names, whose endings choose the container where the line names none.
+declare -A outputs=([0]=out.mp4 [1]=intermediate.avi [2]=out-divx.avi [3]=out-xvid.avi
+  [4]=out-h264.avi [5]=out.wmv [6]=out-xbox.wmv [7]=out.flv)
+
 # The peak RSS in MiB of the format's encode of the source.
 peak_mib() {
-  local format=$1 source=$2 figures="$work/figures"
-  mapfile -t arguments < <(build/bench/encoder_command "$format" "$source" "$work/out-$format")
+  local format=$1 source=$2 figures="$work/figures" output="$work/${outputs[$1]}"
+  mapfile -t arguments < <(build/bench/encoder_command "$format" "$source" "$output")
   /usr/bin/time -f '%M' -o "$figures" "$program/quorvex.dll" "${arguments[@]}" >/dev/null 2>&1 ||
     { echo "failed: format $format on $source" >&2; return 1; }
-  rm -f "$work/out-$format"
+  rm -f "$output"
   awk '{ printf "%.1f", $1 / 1024 }' "$figures"
 }
 
