@@ -377,7 +377,9 @@ TEST_F(EncodePipelineTest, AwkwardSoundComesOutAsLongAsTheSourceInChannelsTheEnc
       // Within 0.3 s, as a converted file must be: the encoders add their own delay and padding
       // (LAME 0.14 s at 8000 Hz).
       EXPECT_NEAR(stream.seconds, kSeconds, 0.3);
-      if (stream.type == AVMEDIA_TYPE_AUDIO) EXPECT_EQ(stream.channels, c.channels);
+      if (stream.type == AVMEDIA_TYPE_AUDIO) {
+        EXPECT_EQ(stream.channels, c.channels);
+      }
     }
   }
 }
