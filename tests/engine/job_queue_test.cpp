@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 
 #include "job_driver.h"
 #include "job_fixture.h"
+#include "queue_texts.h"
 #include "source_list.h"
 #include "wait_until.h"
 
@@ -249,6 +251,81 @@ TEST_F(JobQueueTest, StoppingAllEndsTheRunAtOnce) {
   EXPECT_TRUE(fs::is_empty(temp.Path()));
   EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1);
   EXPECT_TRUE(Output("a.mov"));
+}
+
+// The stop question names the file that runs when it is asked, and an answer stops only that
+// file; a question whose file ends first is taken away and stops nothing.
+TEST_F(JobQueueTest, AStopQuestionStopsOnlyTheFileItNamesAndGoesAwayWhenThatFileEnds) {
+  sandbox.SetScript(kQuorvex, "await first\n" + std::string(kEncodeScript), 1);
+  sandbox.SetScript(kQuorvex, "hang\n", 2);
+  ConvertAll();
+  ASSERT_TRUE(TickUntil([&] { return sandbox.CallCount(kQuorvex) == 1; },
+                        "the first file's encoder to start"));
+
+  // While the question is shown, the first file ends and the second starts.
+  host.answers = {StopAnswer::kThisFile};
+  bool inQuestion = false;
+  host.onPendingMessages = [&] {
+    if (inQuestion || host.questions.empty()) return;
+    inQuestion = true;
+    sandbox.Open("first");
+    EXPECT_TRUE(TickUntil([&] { return host.outdatedQuestions == 1; },
+                          "the question to go when its file ended"));
+    inQuestion = false;
+  };
+  queue.AskToStop();
+  host.onPendingMessages = nullptr;
+  ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(host.questions[0].text,
+            StopQuestionText(sources[0], 1, 3));
+  EXPECT_TRUE(host.questions[0].offersAllFiles);
+  EXPECT_EQ(queue.FileNumber(), 2);
+  EXPECT_TRUE(queue.Running()) << "the second file was stopped by a question about the first";
+
+  // Asked again, about the second file: all files stop.
+  host.answers = {StopAnswer::kAllFiles};
+  queue.AskToStop();
+  EXPECT_EQ(host.questions.back().text, StopQuestionText(sources[1], 2, 3));
+  EXPECT_FALSE(queue.Running());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "1 of 3 files converted.\n\n\"" + sources[1] +
+                                    "\": Stopped.\n\"" + sources[2] + "\": Not started.");
+}
+
+// Closing asks only while a file runs; while a verdict is shown the close waits without a
+// question.
+TEST_F(JobQueueTest, TheCloseQuestionComesOnlyWhileAFileRuns) {
+  EXPECT_TRUE(queue.AskToClose()) << "an idle queue closes at once";
+  sandbox.SetScript(kQuorvex, "await end\n" + std::string(kEncodeScript), 1);
+  edits.source = sources[0];
+  driver.Click();
+  ASSERT_TRUE(TickUntil([&] { return sandbox.CallCount(kQuorvex) == 1; },
+                        "the encoder to start"));
+
+  host.answers = {StopAnswer::kNone};
+  EXPECT_FALSE(queue.AskToClose());
+  ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(host.questions[0].text, kStopAndQuitQuestion);
+  EXPECT_FALSE(host.questions[0].offersAllFiles);
+  EXPECT_TRUE(queue.Running()) << "a no stopped the file";
+
+  std::optional<bool> closableDuringVerdict;
+  host.onPendingMessages = [&] {
+    if (!host.boxes.empty() && !closableDuringVerdict) closableDuringVerdict = queue.AskToClose();
+  };
+  sandbox.Open("end");
+  ASSERT_TRUE(driver.RunUntilIdle());
+  EXPECT_EQ(closableDuringVerdict, false);
+  EXPECT_EQ(host.questions.size(), 1u) << "a question while the verdict was shown";
+
+  host.onPendingMessages = nullptr;
+  sandbox.SetScript(kQuorvex, "hang\n", 2);
+  driver.Click();
+  ASSERT_TRUE(TickUntil([&] { return sandbox.CallCount(kQuorvex) == 2; },
+                        "the second run's encoder to start"));
+  host.answers = {StopAnswer::kThisFile};
+  EXPECT_TRUE(queue.AskToClose());
+  EXPECT_FALSE(queue.Running()) << "a yes left the file running";
 }
 
 }  // namespace
