@@ -167,7 +167,7 @@ void ConversionJob::StartStep() {
     observer_.ProgressCaptionChanged("Progress: output " + Quoted(job_.FOutputFile) + " ... (step " +
                                std::to_string(job_.FStep - 1) + ")");
   }
-  observer_.ProgressPositionChanged(verifying ? kProgressMax : kProgressMin);
+  observer_.ProgressPositionChanged(verifying ? kBarFull : kBarEmpty);
   converted_.Reset();
   if (runner_.ChildStillActive()) runner_.TerminateChild();
   const bool wasIdle = state_ == JobState::kIdle;
@@ -352,9 +352,9 @@ void ConversionJob::DeleteTempFiles() {
 
 void ConversionJob::ShowVerdict(JobOutcome outcome) {
   SetState(JobState::kEnding);
-  if (outcome.succeeded) observer_.ProgressPositionChanged(kProgressMax);
+  if (outcome.succeeded) observer_.ProgressPositionChanged(kBarFull);
   observer_.VerdictGiven(outcome);
-  observer_.ProgressPositionChanged(kProgressMin);
+  observer_.ProgressPositionChanged(kBarEmpty);
   host_.ProcessMessages();
   job_.FOutputFile.clear();
   SetState(JobState::kIdle);
@@ -371,7 +371,7 @@ void ConversionJob::AbandonJob() {
 void ConversionJob::Stop() {
   if (!running_) return;
   AbandonJob();
-  observer_.ProgressPositionChanged(kProgressMin);
+  observer_.ProgressPositionChanged(kBarEmpty);
   observer_.ProgressCaptionChanged("Progress: stopped");
 }
 

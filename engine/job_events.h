@@ -10,8 +10,8 @@
 namespace zandrel {
 
 // The bar's range: a step's progress in percent.
-inline constexpr int kProgressMin = 0;
-inline constexpr int kProgressMax = 100;
+inline constexpr int kBarEmpty = 0;
+inline constexpr int kBarFull = 100;
 
 // What a job or a queue of jobs tells whoever shows it. The calls come on the host's thread, in
 // the order things happen; a call may show a modal box and return once the user has taken note.

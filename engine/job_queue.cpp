@@ -95,7 +95,7 @@ void JobQueue::Finish() {
   nextDue_ = false;
   DropOutdatedQuestion();
   observer_.QueueFinished(std::exchange(outcomes_, {}));
-  observer_.ProgressPositionChanged(kProgressMin);
+  observer_.ProgressPositionChanged(kBarEmpty);
   TellState(JobState::kIdle);
 }
 
@@ -203,7 +203,7 @@ void JobQueue::StateChanged(JobState state) {
 void JobQueue::StepStarted() {
   caption_.StartStep(Now());
   observer_.StepStarted();
-  observer_.ProgressPositionChanged(kProgressMin);
+  observer_.ProgressPositionChanged(kBarEmpty);
   RefreshCaption();
 }
 

@@ -36,8 +36,8 @@ void ParseTranscodeProgress(const std::string& chunk, const JobFields& job,
   const long long seconds = ElapsedSeconds(*field);
   if (seconds <= 0) return;
   long long percent = RoundHalfEven(static_cast<long double>(seconds) / job.FDuration * 100);
-  if (percent > kProgressMax) percent = kProgressMax;
-  if (percent >= kProgressMin) showProgress(static_cast<int>(percent));
+  if (percent > kBarFull) percent = kBarFull;
+  if (percent >= kBarEmpty) showProgress(static_cast<int>(percent));
 }
 
 // The encoder's status lines begin with "Pos:". Its other lines repeat what it was given, file

@@ -14,7 +14,7 @@ std::string ProbeLogText(const JobFields& job);
 // transcode step, adds it to the probe log and takes the duration and bitrate from the whole
 // log; in the transcode step moves the bar by the transcoder's time against the duration; in the
 // encode step moves it to the encoder's own percentage.
-// `showProgress` moves the bar to a position from kProgressMin to kProgressMax and lets the host
+// `showProgress` moves the bar to a position from kBarEmpty to kBarFull and lets the host
 // handle its pending events.
 using ShowProgress = std::function<void(int position)>;
 void ParseToolOutput(const std::string& chunk, JobFields& job, const ShowProgress& showProgress);

@@ -196,7 +196,7 @@ void TRMVBForm::InitDialog() {
   SetWindowTextW(Control(IDC_WEB_LABEL), WideFromUtf8(ZANDREL_WEB_HOST).c_str());
   SizeWebLabelToText();
 
-  SendMessageW(Control(IDC_PROGRESS_BAR), PBM_SETRANGE32, kProgressMin, kProgressMax);
+  SendMessageW(Control(IDC_PROGRESS_BAR), PBM_SETRANGE32, kBarEmpty, kBarFull);
   SendMessageW(Control(IDC_SOURCE_EDIT), EM_SETLIMITTEXT, 0, 0);
   SendMessageW(Control(IDC_OUTPUT_EDIT), EM_SETLIMITTEXT, 0, 0);
   CheckRadioButton(hwnd_, IDC_FORMAT_FIRST, IDC_FORMAT_LAST, IDC_FORMAT_FIRST);
@@ -317,7 +317,7 @@ void TRMVBForm::SetControlsEnabled(bool enabled) {
   SetControlText(IDC_CLOSE_BUTTON, enabled ? "&Exit" : "&Stop");
   busy_looks_ = !enabled;
   ShowProgramCursor();
-  ProgressPositionChanged(kProgressMin);
+  ProgressPositionChanged(kBarEmpty);
   if (enabled) SetControlText(IDC_PROGRESS_GROUP_BOX, "Progress");
   for (const int id : {IDC_SOURCE_EDIT, IDC_OUTPUT_EDIT}) {
     InvalidateRect(Control(id), nullptr, TRUE);
