@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -132,6 +133,54 @@ int DecodedFrames(const std::string& path) {
                                       "-count_frames", "-show_entries", "stream=nb_read_frames",
                                       "-of", "default=nw=1", "file:" + HostPath(path)}),
                                  "nb_read_frames"));
+}
+
+StreamEnds MeasureStreamEnds(const std::string& path) {
+  const std::string file = "file:" + HostPath(path);
+  // "stream|index=0|codec_type=video" and "packet|stream_index=0|pts_time=..|duration_time=..",
+  // in ffprobe's compact output.
+  const std::string listing =
+      Run({ZANDREL_FFPROBE, "-v", "error", "-show_entries",
+           "format=start_time:stream=index,codec_type:packet=stream_index,pts_time,dts_time,"
+           "duration_time",
+           "-of", "compact", file});
+  std::map<int, std::string> kinds;
+  std::map<int, double> ends;
+  double start = 0;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::map<std::string, std::string> fields;
+    std::istringstream parts(line);
+    for (std::string part; std::getline(parts, part, '|');) {
+      if (const std::size_t equals = part.find('='); equals != std::string::npos) {
+        fields[part.substr(0, equals)] = part.substr(equals + 1);
+      }
+    }
+    const auto number = [&fields](const char* key) -> std::optional<double> {
+      const auto found = fields.find(key);
+      if (found == fields.end() || found->second == "N/A") return std::nullopt;
+      return std::strtod(found->second.c_str(), nullptr);
+    };
+    if (line.starts_with("stream|")) {
+      kinds[std::atoi(fields["index"].c_str())] = fields["codec_type"];
+    } else if (line.starts_with("format|")) {
+      start = number("start_time").value_or(0);
+    } else if (line.starts_with("packet|")) {
+      const std::optional<double> time =
+          number("pts_time") ? number("pts_time") : number("dts_time");
+      if (!time) continue;
+      double& end = ends[std::atoi(fields["stream_index"].c_str())];
+      end = std::max(end, *time + number("duration_time").value_or(0));
+    }
+  }
+  StreamEnds result;
+  for (const auto& [index, kind] : kinds) {
+    if (kind != "video" && kind != "audio") continue;
+    std::optional<double>& longest = kind == "video" ? result.video : result.audio;
+    const double end = ends.contains(index) ? ends[index] - start : 0;
+    longest = std::max(longest.value_or(0), end);
+  }
+  return result;
 }
 
 std::optional<double> SoundOffset(const ShownMedia& media) {

@@ -26,6 +26,15 @@ double VideoKbps(const std::string& path);
 // The video frames that a player decodes from the file. Throws when ffprobe fails.
 int DecodedFrames(const std::string& path);
 
+// How far each kind of stream reaches into the file: the end of its last packet (by its time
+// and duration) after the file's start, the longest stream of each kind; nothing for a kind the
+// file lacks. Throws when ffprobe fails.
+struct StreamEnds {
+  std::optional<double> video;
+  std::optional<double> audio;
+};
+StreamEnds MeasureStreamEnds(const std::string& path);
+
 // How far the sound lies behind the picture (negative: ahead), the median over the flashes of
 // the nearest beep's lead; nothing without flashes or beeps.
 std::optional<double> SoundOffset(const ShownMedia& media);
