@@ -39,6 +39,7 @@ constexpr int kSeconds = 2;
 constexpr double kStreamTolerance = 0.3;         // seconds
 constexpr double kLeastOffsetTolerance = 0.045;  // seconds, or one output frame when longer
 
+constexpr int kMp4Format = 0;
 constexpr int kMpeg1Format = 1;
 constexpr int kDivxFormat = 2;
 constexpr int kFlvFormat = 7;
@@ -107,6 +108,9 @@ struct Rate {
 constexpr Rate kMpeg1Rates[] = {{24000, 1001}, {24, 1},          {25, 1}, {30000, 1001},
                                 {30, 1},       {50, 1},          {60000, 1001}, {60, 1}};
 
+// A line that keeps the source's channels, 5.1 too.
+constexpr int kSourceChannels = -1;
+
 // What a line makes of a source's video and sound.
 struct LinePromise {
   std::optional<Rate> rate;  // the line's own; nothing: the source's (MPEG-1: one of its own)
@@ -118,6 +122,8 @@ LinePromise PromiseOfLine(int format) {
   switch (format) {
     case kMpeg1Format:
       return {std::nullopt, 48000};
+    case kMp4Format:
+      return {std::nullopt, 0, kSourceChannels};
     case kDivxFormat:
       return {Rate{24000, 1001}, 32000};
     case kFlvFormat:
@@ -138,10 +144,6 @@ std::optional<Rate> ReadRate(const std::string& text) {
 }
 
 using Cell = std::tuple<MatrixInput, int>;
-
-void PrintTo(const Cell& cell, std::ostream* out) {
-  *out << std::get<0>(cell).name << " to " << kOutputFormats[std::get<1>(cell)].caption;
-}
 
 std::string Name(const ::testing::TestParamInfo<Cell>& info) {
   return std::string(std::get<0>(info.param).name) + "_Format" +
@@ -192,7 +194,9 @@ TEST_P(InputMatrixTest, ConvertsAndReadsBackAsTheLinePromisesOrSaysWhyAtOnce) {
     EXPECT_NEAR(*ends.audio, kSeconds, kStreamTolerance) << "the sound's length";
     EXPECT_EQ(media.audio->sampleRate, line.sampleRate ? line.sampleRate : input.recipe.sampleRate)
         << "the sample rate";
-    const int channels = line.channels ? line.channels : std::min(input.recipe.channels, 2);
+    const int channels = line.channels == kSourceChannels ? input.recipe.channels
+                         : line.channels != 0             ? line.channels
+                                                          : std::min(input.recipe.channels, 2);
     EXPECT_EQ(media.audio->channels, channels) << "the channels";
   }
   if (!video || !media.video) return;

@@ -26,6 +26,8 @@ std::string RecipeKey(const ClipRecipe& recipe) {
 
 }  // namespace
 
+void PrintTo(const MatrixInput& input, std::ostream* out) { *out << input.name; }
+
 std::string MatrixSource(const MatrixInput& input) {
   const std::string folder = ZANDREL_MATRIX_SOURCES;
   fs::create_directories(PathOf(folder));

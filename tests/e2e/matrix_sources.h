@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "media_files.h"
@@ -12,6 +13,9 @@ struct MatrixInput {
   ClipRecipe recipe;
   const char* extension;  // ".rm", ".rmvb" or ".RM"
 };
+
+// The input's name, as a test's parameter prints.
+void PrintTo(const MatrixInput& input, std::ostream* out);
 
 // The input's clip, made once for every test that asks for it (the first to ask makes it, in a
 // folder of the build that the tests share) and named after the input and its recipe, so that a

@@ -77,13 +77,15 @@ std::vector<std::string> FlashAndBeepClipCommand(const std::string& path,
   const std::string rate = std::to_string(recipe.rateNum) + "/" + std::to_string(recipe.rateDen);
   const std::string duration = std::to_string(recipe.seconds);
   std::vector<std::string> command = {ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y"};
+  std::vector<std::string> codecs;
   if (!recipe.videoCodec.empty()) {
     const std::string video =
         "testsrc2=size=" + recipe.size + ":rate=" + rate + ":duration=" + duration +
         ",drawbox=color=white:t=fill:enable='between(mod(n," + std::to_string(flashEvery) + ")," +
         std::to_string(firstFlash) + "," + std::to_string(firstFlash + 2) + ")'";
-    command.insert(command.end(), {"-f", "lavfi", "-i", video, "-c:v", recipe.videoCodec});
-    command.insert(command.end(), recipe.videoQuality.begin(), recipe.videoQuality.end());
+    command.insert(command.end(), {"-f", "lavfi", "-i", video});
+    codecs.insert(codecs.end(), {"-c:v", recipe.videoCodec});
+    codecs.insert(codecs.end(), recipe.videoQuality.begin(), recipe.videoQuality.end());
   }
   if (!recipe.audioCodec.empty()) {
     const std::string beep = "0.8*sin(2*PI*1000*t)*lt(mod(t+" + std::to_string(period - first) +
@@ -94,8 +96,10 @@ std::vector<std::string> FlashAndBeepClipCommand(const std::string& path,
                                                                                    : "mono";
     const std::string sound = "aevalsrc=exprs='" + channels + "':c=" + layout +
                               ":s=" + std::to_string(recipe.sampleRate) + ":d=" + duration;
-    command.insert(command.end(), {"-f", "lavfi", "-i", sound, "-c:a", recipe.audioCodec});
+    command.insert(command.end(), {"-f", "lavfi", "-i", sound});
+    codecs.insert(codecs.end(), {"-c:a", recipe.audioCodec});
   }
+  command.insert(command.end(), codecs.begin(), codecs.end());
   command.insert(command.end(), {"-f", "rm", "file:" + HostPath(path)});
   return command;
 }
