@@ -79,7 +79,8 @@ ffmpeg_options=(
   # MPEG-1 system streams are "mpeg1system", 3GP is "tgp".
   --enable-muxer=mp4,psp,mov,tgp,avi,asf,flv,mpeg1system,mp3
   --enable-bsf=null,aac_adtstoasc
-  --enable-filter=scale,aresample,fps,format,aformat,null,anull,trim,atrim
+  # anullsrc: kestrune's silent track for a PSP file made of video without sound.
+  --enable-filter=scale,aresample,fps,format,aformat,null,anull,trim,atrim,anullsrc
 )
 
 # The cache key: versions, architecture, compiler, and the recipe (this script with the options

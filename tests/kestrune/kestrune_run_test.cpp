@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "legacy_options.h"
 #include "media_files.h"
 #include "program_run.h"
+#include "stream_lengths.h"
 #include "tool_sandbox.h"
 
 extern char** environ;
@@ -137,6 +139,67 @@ TEST_F(KestruneRunTest, AnFfmpegKilledMidTranscodeIsAFailureAndLeavesNoOutput) {
 
   EXPECT_EQ(WaitForStatus(kestrune), kKilledStatus);
   EXPECT_FALSE(fs::exists(output_));
+}
+
+// The program's MPEG-1 and PSP transcodes, of intermediates that ffmpeg alone could not make
+// them of: video at a rate MPEG-1 does not allow, and video without sound.
+TEST_F(KestruneRunTest, TheProgramsTranscodesMakeWhatTheirIntermediatesLack) {
+  const std::vector<std::string> mpeg1{"-y", "-vcodec", "mpeg1video", "-ar", "48000",
+                                       "-b", "1150k",   "-acodec",    "mp2"};
+  const std::vector<std::string> psp{"-y",      "-vcodec", "mpeg4", "-s", "480x272",
+                                     "-acodec", "libfaac", "-ac",   "2",  "-ar",
+                                     "48000",   "-ab",     "64",    "-f", "psp"};
+  const struct {
+    const char* name;
+    const char* sourceRate;
+    bool sound;
+    const std::vector<std::string>& line;
+    const char* output;
+    const char* frameRate;  // the output's
+    double framesPerSecond;
+  } cases[] = {
+      {"MPEG-1 from 15 fps", "15", true, mpeg1, "o15.mpg", "30/1", 30},
+      {"MPEG-1 from 12 fps", "12", true, mpeg1, "o12.mpg", "24/1", 24},
+      {"MPEG-1 from 10 fps", "10", true, mpeg1, "o10.mpg", "30/1", 30},
+      {"MPEG-1 from 7.5 fps", "15/2", true, mpeg1, "o7.mpg", "30/1", 30},
+      {"MPEG-1 from 25 fps, as it was", "25", true, mpeg1, "o25.mpg", "25/1", 25},
+      {"PSP from video without sound", "25", false, psp, "o-psp.mp4", "25/1", 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The encoder's intermediate: MPEG-4 video, MP3 sound.
+    const std::string intermediate = folder_.Path() + c.output + ".mp4";
+    std::vector<std::string> make{
+        ZANDREL_FFMPEG, "-nostdin",
+        "-v",           "error",
+        "-f",           "lavfi",
+        "-i",           "testsrc=size=176x144:duration=3:rate=" + std::string(c.sourceRate)};
+    if (c.sound) make.insert(make.end(), {"-f", "lavfi", "-i", "sine=duration=3"});
+    make.insert(make.end(), {"-c:v", "mpeg4", "-c:a", "libmp3lame", intermediate});
+    ASSERT_EQ(RunProgram(make).exitCode, 0);
+    const std::map<int, StreamLength> source = StreamLengths(intermediate);
+    ASSERT_FALSE(source.empty());
+    const double seconds = source.begin()->second.seconds;  // its video's
+
+    std::vector<std::string> argv{ZANDREL_KESTRUNE, "-i", intermediate};
+    argv.insert(argv.end(), c.line.begin(), c.line.end());
+    argv.push_back(folder_.Path() + c.output);
+    const ProgramRun kestrune = RunProgram(argv);
+    ASSERT_EQ(kestrune.exitCode, 0) << kestrune.output;
+
+    const std::map<int, StreamLength> streams = StreamLengths(folder_.Path() + c.output);
+    ASSERT_EQ(streams.size(), 2u);
+    for (const auto& [index, stream] : streams) {
+      SCOPED_TRACE(stream.type);
+      EXPECT_NEAR(stream.seconds, seconds, 0.1);
+      if (stream.type == "video") {
+        EXPECT_EQ(stream.frameRate, c.frameRate);
+        EXPECT_NEAR(stream.packets, seconds * c.framesPerSecond, 1);
+      } else {
+        EXPECT_EQ(stream.sampleRate, 48000);
+      }
+    }
+  }
 }
 
 TEST_F(KestruneRunTest, AFileItMayNotOverwriteIsKept) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,98 @@ TEST(LegacyOptionsTest, RewritesOnlyWhatTodaysFfmpegRefusesOrReadsOtherwise) {
     EXPECT_EQ(line.arguments, expected);
     EXPECT_EQ(line.outputs, c.outputs);
     EXPECT_EQ(line.overwrite, c.overwrite);
+  }
+}
+
+struct InputCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::optional<InputFacts> input;    // what reading the first input gives
+  std::vector<std::string> expected;  // after "-nostdin", without the inputs' whitelists
+  int reads = 1;                      // how often the input is read
+};
+
+// The program's two transcodes that cannot always be made of the intermediate file as it is.
+const std::vector<std::string> kMpeg1Line{"-i",         "/t/c.mp4", "-y",    "-vcodec",
+                                          "mpeg1video", "-ar",      "48000", "-b",
+                                          "800k",       "-acodec",  "mp2",   "/o/c.mpg"};
+const std::vector<std::string> kPspLine{
+    "-i",  "t.mp4", "-y",  "-vcodec", "mpeg4", "-s", "480x272", "-acodec", "libfaac",
+    "-ac", "2",     "-ar", "48000",   "-ab",   "64", "-f",      "psp",     "o.mp4"};
+
+TEST(LegacyOptionsTest, WhatAnOutputCannotBeMadeOfTheInputAsItIsTheInputsFactsAdd) {
+  const InputFacts at15WithSound{FrameRate{15, 1}, true, 4};
+  const InputFacts at25Silent{FrameRate{25, 1}, false, 3.5};
+  const std::vector<std::string> mpeg1Start{"-i",         "file:/t/c.mp4", "-y",    "-vcodec",
+                                            "mpeg1video", "-ar",           "48000", "-b:v",
+                                            "800k",       "-acodec",       "mp2"};
+  const auto mpeg1 = [&](std::vector<std::string> more) {
+    std::vector<std::string> line = mpeg1Start;
+    line.insert(line.end(), more.begin(), more.end());
+    line.insert(line.end(), {"-map", "0:v:0", "-map", "0:a:0?", "file:/o/c.mpg"});
+    return line;
+  };
+  const std::vector<std::string> pspStart{"-i",      "file:t.mp4", "-y",  "-vcodec", "mpeg4", "-s",
+                                          "480x272", "-acodec",    "aac", "-ac",     "2",     "-ar",
+                                          "48000",   "-b:a",       "64k", "-f",      "psp"};
+  const auto psp = [&](std::vector<std::string> more) {
+    std::vector<std::string> line = pspStart;
+    line.insert(line.end(), more.begin(), more.end());
+    line.push_back("file:o.mp4");
+    return line;
+  };
+  const InputCase cases[] = {
+      {"MPEG-1 from 15 fps: 30, each frame twice", kMpeg1Line, at15WithSound,
+       mpeg1({"-r", "30", "-vf", "fps=30"})},
+      {"MPEG-1 from 23.976 fps, a rate it allows", kMpeg1Line,
+       InputFacts{FrameRate{24000, 1001}, true, 4}, mpeg1({})},
+      {"MPEG-1 from an input without video", kMpeg1Line, InputFacts{std::nullopt, true, 4},
+       mpeg1({})},
+      {"MPEG-1 from an input that cannot be read: ffmpeg says why", kMpeg1Line, std::nullopt,
+       mpeg1({})},
+      {"MPEG-1 at the line's own rate: the input is not read",
+       {"-i", "t.mp4", "-vcodec", "mpeg1video", "-r", "25", "o.mpg"},
+       at15WithSound,
+       {"-i", "file:t.mp4", "-vcodec", "mpeg1video", "-r", "25", "-vf", "fps=25", "-map", "0:v:0",
+        "-map", "0:a:0?", "file:o.mpg"},
+       0},
+      {"PSP without sound: silence of the input's length in its place", kPspLine, at25Silent,
+       psp({"-filter_complex", "anullsrc=d=3.500000[silence]", "-map", "0:v:0", "-map",
+            "[silence]"})},
+      {"PSP with sound", kPspLine, at15WithSound, psp({"-map", "0:v:0", "-map", "0:a:0?"})},
+      {"PSP from an input of unknown length", kPspLine, InputFacts{FrameRate{25, 1}, false, 0},
+       psp({"-map", "0:v:0", "-map", "0:a:0?"})},
+      {"an output that asks for no sound gets none",
+       {"-i", "t.mp4", "-vcodec", "mpeg4", "-an", "-f", "psp", "o.mp4"},
+       at25Silent,
+       {"-i", "file:t.mp4", "-vcodec", "mpeg4", "-an", "-f", "psp", "-map", "0:v:0", "file:o.mp4"},
+       0},
+      {"other outputs: the input is not read",
+       {"-i", "t.mp4", "-y", "-vcodec", "copy", "o.mov"},
+       at25Silent,
+       {"-i", "file:t.mp4", "-y", "-vcodec", "copy", "-map", "0:v:0", "-map", "0:a:0?",
+        "file:o.mov"},
+       0},
+      {"two outputs that need it: read once",
+       {"-i", "t.mp4", "-vcodec", "mpeg1video", "a.mpg", "-vcodec", "mpeg1video", "b.mpg"},
+       at15WithSound,
+       {"-i",         "file:t.mp4", "-vcodec",    "mpeg1video", "-r",     "30",
+        "-vf",        "fps=30",     "-map",       "0:v:0",      "-map",   "0:a:0?",
+        "file:a.mpg", "-vcodec",    "mpeg1video", "-r",         "30",     "-vf",
+        "fps=30",     "-map",       "0:v:0",      "-map",       "0:a:0?", "file:b.mpg"}},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> expected{"-nostdin"};
+    AddWithInputWhitelists(expected, c.expected);
+    int reads = 0;
+    const ModernLine line = ModernFfmpegLine(c.arguments, 0, [&](const std::string& path) {
+      ++reads;
+      EXPECT_EQ(path, c.arguments[1]);
+      return c.input;
+    });
+    EXPECT_EQ(line.arguments, expected);
+    EXPECT_EQ(reads, c.reads);
   }
 }
 

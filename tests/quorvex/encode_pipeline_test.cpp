@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -277,6 +279,108 @@ TEST_F(EncodePipelineTest, ASourceWithoutVideoMakesAudioAloneUnlessVideoIsRequir
     ADD_FAILURE() << "a video was made of a source without video";
   } catch (const EncodeFailure& failure) {
     EXPECT_STREQ(failure.what(), "Video stream is mandatory!");
+  }
+}
+
+struct StreamSpan {
+  AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
+  double seconds = 0;  // from the first packet's time to the last one's end
+  int channels = 0;
+};
+
+// The file's streams as their packets show them.
+std::vector<StreamSpan> StreamSpans(const std::string& path) {
+  AVFormatContext* context = nullptr;
+  if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return {};
+  std::vector<StreamSpan> spans;
+  std::vector<std::pair<int64_t, int64_t>> times;  // each stream's first time and last end
+  if (avformat_find_stream_info(context, nullptr) >= 0) {
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+      spans.push_back({context->streams[i]->codecpar->codec_type, 0,
+                       context->streams[i]->codecpar->ch_layout.nb_channels});
+      times.emplace_back(INT64_MAX, INT64_MIN);
+    }
+    PacketPtr packet = NewPacket();
+    while (av_read_frame(context, packet.get()) >= 0) {
+      auto& [first, end] = times[packet->stream_index];
+      first = std::min(first, packet->pts);
+      end = std::max(end, packet->pts + packet->duration);
+      av_packet_unref(packet.get());
+    }
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+      if (times[i].first <= times[i].second) {
+        spans[i].seconds = static_cast<double>(times[i].second - times[i].first) *
+                           av_q2d(context->streams[i]->time_base);
+      }
+    }
+  }
+  avformat_close_input(&context);
+  return spans;
+}
+
+// Sound that the ffmpeg program makes no whole file of: more channels than the line's encoder
+// takes (WMA: two), mixed down to stereo as the lines whose encoders list their layouts mix it;
+// and RealAudio 14.4 as ffmpeg writes it, every packet at time 0, timed by its samples so that it
+// lasts as long as the source (the ffmpeg program keeps 0.15 s of it in an MP4; an AVI keeps no
+// times, and the two-step intermediate is here to show its sound whole all the same).
+TEST_F(EncodePipelineTest, AwkwardSoundComesOutAsLongAsTheSourceInChannelsTheEncoderTakes) {
+  constexpr int kSeconds = 3;
+  const auto source = [&](const std::string& name, std::vector<std::string> sound) {
+    const std::string path = out_.Path() + name;
+    std::vector<std::string> arguments{
+        "-f", "lavfi", "-i", "testsrc=size=176x144:rate=25:duration=" + std::to_string(kSeconds),
+        "-f", "lavfi", "-i", "sine=duration=" + std::to_string(kSeconds) + ":sample_rate="};
+    arguments.back() += sound.front();
+    arguments.insert(arguments.end(), sound.begin() + 1, sound.end());
+    arguments.insert(arguments.end(), {"-c:v", "rv20", "-f", "rm", path});
+    RunFfmpeg(arguments);
+    return path;
+  };
+  const std::string surround = source("surround.rm", {"48000", "-ac", "6", "-c:a", "ac3"});
+  const std::string stalled =
+      source("ra144.rm", {"8000", "-ac", "1", "-ar", "8000", "-c:a", "real_144"});
+  const struct {
+    const char* name;
+    const std::string& source;
+    const char* output;
+    const char* options;
+    int channels;
+  } cases[] = {
+      {"5.1 into WMV", surround, "surround.wmv",
+       "-of lavf -lavfopts format=asf -ovc lavc -lavcopts vcodec=wmv2 -oac lavc -lavcopts "
+       "acodec=wmav2",
+       2},
+      {"5.1 into MP4 keeps its channels", surround, "surround.mp4",
+       "-noskip -oac lavc -ovc lavc -of lavf -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4 "
+       "-lavcopts acodec=libfaac",
+       6},
+      {"stalled times into MP4", stalled, "ra144.mp4",
+       "-noskip -oac lavc -ovc lavc -of lavf -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4 "
+       "-lavcopts acodec=libfaac",
+       1},
+      {"stalled times into the two-step intermediate", stalled, "ra144-intermediate.mp4",
+       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EncodeSettings settings = Settings(c.source, out_.Path() + c.output, c.options);
+    try {
+      Encode(settings);
+    } catch (const EncodeFailure& failure) {
+      ADD_FAILURE() << failure.what();
+      continue;
+    }
+    const std::vector<StreamSpan> streams = StreamSpans(settings.output);
+    ASSERT_EQ(streams.size(), 2u);
+    for (const StreamSpan& stream : streams) {
+      SCOPED_TRACE(av_get_media_type_string(stream.type));
+      // Within 0.3 s, as a converted file must be: the encoders add their own delay and padding
+      // (LAME 0.14 s at 8000 Hz).
+      EXPECT_NEAR(stream.seconds, kSeconds, 0.3);
+      if (stream.type == AVMEDIA_TYPE_AUDIO) {
+        EXPECT_EQ(stream.channels, c.channels);
+      }
+    }
   }
 }
 

@@ -18,7 +18,8 @@ namespace zandrel::kestrune {
   CALL(av_dump_format) CALL(av_dict_set) CALL(av_dict_free) CALL(av_strerror)               \
   CALL(av_channel_layout_default) CALL(av_channel_layout_describe) CALL(av_log)             \
   CALL(av_log_get_level) CALL(av_log_set_callback) CALL(av_log_format_line2)                \
-  CALL(av_read_frame) CALL(av_packet_alloc) CALL(av_packet_unref) CALL(av_packet_free)
+  CALL(av_read_frame) CALL(av_packet_alloc) CALL(av_packet_unref) CALL(av_packet_free)      \
+  CALL(av_guess_frame_rate)
 // clang-format on
 
 // Each call by its own name, so that reading code reads as FFmpeg's.

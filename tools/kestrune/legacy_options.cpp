@@ -1,9 +1,12 @@
 #include "legacy_options.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "file_paths.h"
+#include "mpeg1_frame_rate.h"
 
 namespace zandrel::kestrune {
 namespace {
@@ -39,22 +42,61 @@ std::string ModernBitrate(const std::string& value) {
   return value;
 }
 
+// The muxer that needs a sound track beside its video, and the label of the silence made for it.
+constexpr std::string_view kMuxerNeedingSound = "psp";
+constexpr const char* kSilenceLabel = "[silence]";
+constexpr int kMicroseconds = 1000000;
+
 // "-", the standard input or output, is no file.
 std::string FileName(const std::string& path) { return path == "-" ? path : tools::FileUrl(path); }
 
 // What the options given since the last input or output ask of the next file.
 struct PendingFile {
-  std::string rate;                       // "-r"
+  std::string rate;                         // "-r"
   std::size_t filters = std::string::npos;  // where the value of "-vf" is
   bool videoCodec = false;
+  bool mpeg1Video = false;
+  bool needsSound = false;
   bool mapped = false;
   bool noVideo = false;
   bool noAudio = false;
 };
 
+// anullsrc's source of silence as long as the input, to the microsecond.
+std::string SilenceFilter(double seconds) {
+  const long long microseconds = std::llround(seconds * kMicroseconds);
+  std::string fraction = std::to_string(microseconds % kMicroseconds);
+  fraction.insert(0, 6 - fraction.size(), '0');
+  return "anullsrc=d=" + std::to_string(microseconds / kMicroseconds) + "." + fraction +
+         kSilenceLabel;
+}
+
+// The first input's facts, read once when first asked for.
+class FirstInput {
+ public:
+  explicit FirstInput(const InputReader& read) : read_(read) {}
+
+  void Named(const std::string& path) {
+    if (path_.empty() && path != "-") path_ = path;
+  }
+  const std::optional<InputFacts>& Facts() {
+    if (!asked_ && read_ && !path_.empty()) facts_ = read_(path_);
+    asked_ = true;
+    return facts_;
+  }
+
+ private:
+  const InputReader& read_;
+  std::string path_;
+  bool asked_ = false;
+  std::optional<InputFacts> facts_;
+};
+
 }  // namespace
 
-ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threads) {
+ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threads,
+                            const InputReader& readInput) {
+  FirstInput input(readInput);
   ModernLine line;
   std::vector<std::string>& modern = line.arguments;
   modern.push_back("-nostdin");
@@ -69,6 +111,18 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threa
       fileBegins = false;
     }
     if (!IsOption(argument)) {
+      if (pending.mpeg1Video && pending.rate.empty() && input.Facts() && input.Facts()->videoRate) {
+        if (const auto rate = Mpeg1FrameRate(*input.Facts()->videoRate)) {
+          modern.insert(modern.end(), {"-r", *rate});
+          pending.rate = *rate;
+        }
+      }
+      const bool addSilence = pending.needsSound && !pending.noAudio && !pending.mapped &&
+                              input.Facts() && !input.Facts()->hasAudio &&
+                              input.Facts()->seconds > 0;
+      if (addSilence) {
+        modern.insert(modern.end(), {"-filter_complex", SilenceFilter(input.Facts()->seconds)});
+      }
       if (!pending.rate.empty()) {
         const std::string nearest = "fps=" + pending.rate;
         if (pending.filters == std::string::npos) {
@@ -77,7 +131,9 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threa
           modern[pending.filters] = nearest + "," + modern[pending.filters];
         }
       }
-      if (pending.videoCodec && !pending.mapped && !pending.noVideo) {
+      if (addSilence) {
+        modern.insert(modern.end(), {"-map", "0:v:0", "-map", kSilenceLabel});
+      } else if (pending.videoCodec && !pending.mapped && !pending.noVideo) {
         modern.insert(modern.end(), {"-map", "0:v:0"});
         if (!pending.noAudio) modern.insert(modern.end(), {"-map", "0:a:0?"});
       }
@@ -96,6 +152,7 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threa
     }
     const std::string& value = arguments[++i];
     if (argument == "-i") {
+      input.Named(value);
       modern.insert(modern.end(), {"-protocol_whitelist", kInputProtocols, "-format_whitelist",
                                    kInputFormats, argument, FileName(value)});
       pending = {};
@@ -109,7 +166,11 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threa
       if (argument == "-vf") pending.filters = modern.size() + 1;
       modern.insert(modern.end(), {argument, value});
     }
-    if (NamesVideoCodec(argument)) pending.videoCodec = true;
+    if (NamesVideoCodec(argument)) {
+      pending.videoCodec = true;
+      pending.mpeg1Video = value == "mpeg1video";
+    }
+    if (argument == "-f") pending.needsSound = value == kMuxerNeedingSound;
     if (argument == "-map") pending.mapped = true;
   }
   return line;

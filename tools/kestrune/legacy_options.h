@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "input_facts.h"
+
 namespace zandrel::kestrune {
 
 // Inputs are read from files only, whatever a file holds: a playlist or a description that names
@@ -36,8 +38,16 @@ struct ModernLine {
 // - with threads above 0, the filters and each file's decoders or encoders get that many threads
 //   ("-filter_threads", and "-threads" first among each file's options), unless the line says
 //   otherwise for a file.
+// Where an output cannot be made from the input as it is, the first input is read (readInput,
+// once at most; nothing is added when it cannot be read):
+// - MPEG-1 video ("-vcodec mpeg1video") without an output rate, from video at a rate that MPEG-1
+//   does not allow, gets the rate Mpeg1FrameRate chooses ("-r", with its nearest frames above);
+// - a PSP file ("-f psp"), whose muxer takes only one video and one audio stream, from an input
+//   without sound gets a silent track of the input's length ("-filter_complex anullsrc", mapped
+//   in place of the input's audio).
 // Everything else passes unchanged. An option is taken to have a value unless it is one of the
 // few known to have none.
-ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threads = 0);
+ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threads = 0,
+                            const InputReader& readInput = {});
 
 }  // namespace zandrel::kestrune

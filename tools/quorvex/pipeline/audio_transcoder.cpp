@@ -1,10 +1,15 @@
 #include "audio_transcoder.h"
 
 #include "encode_failure.h"
+#include "encoder_channels.h"
 #include "open_decoder.h"
 
 namespace zandrel::quorvex {
 namespace {
+
+// How far a packet's time may lag the samples decoded before it (their times rounded to the
+// container's milliseconds lag by less than one) and still be taken for the sound's time.
+constexpr int64_t kLongestTimeLag = AV_TIME_BASE / 10;
 
 std::string Describe(const AVChannelLayout& layout) {
   char text[256] = {};
@@ -70,9 +75,12 @@ bool AudioTranscoder::Decode(const AVPacket* packet, bool& ended) {
   if (packet) {
     copy = NewPacket();
     if (av_packet_ref(copy.get(), packet) < 0) throw std::bad_alloc();
+    timeStalled_ = false;
     if (packet->dts != AV_NOPTS_VALUE) {
-      nextDts_ = dts_ = nextPts_ = pts_ =
-          av_rescale_q(packet->dts, sourceStream_.timeBase, AV_TIME_BASE_Q);
+      const int64_t time = av_rescale_q(packet->dts, sourceStream_.timeBase, AV_TIME_BASE_Q);
+      timeStalled_ = StallsTime(time);
+      lastPacketTime_ = time;
+      if (!timeStalled_) nextDts_ = dts_ = nextPts_ = pts_ = time;
     }
   }
   for (bool repeating = false;; repeating = true) {
@@ -97,6 +105,16 @@ bool AudioTranscoder::Decode(const AVPacket* packet, bool& ended) {
   }
 }
 
+// A packet's time stalls when it does not move on from the one before, or lags the samples
+// decoded so far by more than kLongestTimeLag: RealAudio 14.4 as ffmpeg writes it has every
+// packet at 0. Its sound then goes on from the samples decoded, as MEncoder times all sound,
+// where the ffmpeg program would put each packet back at its time and keep a fraction of a
+// second of the source's sound.
+bool AudioTranscoder::StallsTime(int64_t time) const {
+  if (lastPacketTime_ == AV_NOPTS_VALUE) return false;
+  return time <= lastPacketTime_ || time < nextDts_ - kLongestTimeLag;
+}
+
 int AudioTranscoder::DecodeOnce(AVPacket* packet, bool& gotFrame, bool& aborted) {
   int result = DecodeStep(*decoder_, packet, *decoded_, gotFrame);
   if (result >= 0 && decoder_->sample_rate <= 0) {
@@ -113,7 +131,10 @@ int AudioTranscoder::DecodeOnce(AVPacket* packet, bool& gotFrame, bool& aborted)
   nextPts_ += length;
   nextDts_ += length;
   AVRational timeBase = sourceStream_.timeBase;
-  if (decoded_->pts == AV_NOPTS_VALUE) {
+  if (timeStalled_) {
+    decoded_->pts = dts_;
+    timeBase = AV_TIME_BASE_Q;
+  } else if (decoded_->pts == AV_NOPTS_VALUE) {
     if (packet && packet->pts != AV_NOPTS_VALUE) {
       decoded_->pts = packet->pts;
     } else {
@@ -153,8 +174,10 @@ bool AudioTranscoder::Filter(AVFrame& frame) {
 }
 
 // aformat's arguments: what the encoder takes and what the line asks for, until the first
-// graph is made; then exactly what that graph gave.
-std::string AudioTranscoder::OutputFormats() const {
+// graph is made; then exactly what that graph gave. More channels than the encoder takes are
+// mixed down to its most (stereo) by libswresample's standard matrix, as for the encoders that
+// list their layouts.
+std::string AudioTranscoder::OutputFormats(const AVChannelLayout& input) const {
   const AVCodec& codec = *encoder_.Context().codec;
   std::string arguments;
   if (outputFormat_ != AV_SAMPLE_FMT_NONE) {
@@ -183,6 +206,9 @@ std::string AudioTranscoder::OutputFormats() const {
     arguments += "channel_layouts=" + Describe(outputLayout_) + ":";
   } else if (settings_.channels) {
     arguments += "channel_layouts=" + LayoutOfChannels(codec, *settings_.channels) + ":";
+  } else if (const std::optional<int> most = MostChannelsOf(codec);
+             most && input.nb_channels > *most) {
+    arguments += "channel_layouts=" + LayoutOfChannels(codec, *most) + ":";
   } else if (codec.ch_layouts) {
     std::string layouts;
     for (const AVChannelLayout* layout = codec.ch_layouts; layout->nb_channels; ++layout) {
@@ -202,7 +228,7 @@ void AudioTranscoder::Configure(int format, int sampleRate, const AVChannelLayou
   } else {
     plan.channels = layout.nb_channels;
   }
-  plan.outputFormats = OutputFormats();
+  plan.outputFormats = OutputFormats(layout);
   graph_ = BuildAudioGraph(plan);
   outputFormat_ = av_buffersink_get_format(graph_.sink);
   outputSampleRate_ = av_buffersink_get_sample_rate(graph_.sink);

@@ -14,7 +14,8 @@ namespace zandrel::quorvex {
 // Decodes, resamples and encodes the source's audio, packet by packet as the source is read, as
 // the ffmpeg program does: the frames get the program's times, the filter graph (where libavfilter
 // resamples to what the encoder takes) is made for the first frame and again should the
-// frames change, and the encoder is opened as soon as the graph is made.
+// frames change, and the encoder is opened as soon as the graph is made. Packets whose times
+// stall are timed by the samples decoded instead (StallsTime).
 class AudioTranscoder {
  public:
   // Opens the decoder and finds the encoder; throws EncodeFailure when either is missing.
@@ -31,9 +32,10 @@ class AudioTranscoder {
 
  private:
   bool Decode(const AVPacket* packet, bool& ended);
+  bool StallsTime(int64_t time) const;
   int DecodeOnce(AVPacket* packet, bool& gotFrame, bool& aborted);
   bool Filter(AVFrame& frame);
-  std::string OutputFormats() const;
+  std::string OutputFormats(const AVChannelLayout& input) const;
   void Configure(int format, int sampleRate, const AVChannelLayout& layout);
   void OpenEncoder();
   bool TakeFiltered(bool atEnd);
@@ -64,6 +66,10 @@ class AudioTranscoder {
   int64_t nextPts_ = AV_NOPTS_VALUE;
   int64_t nextDts_ = AV_NOPTS_VALUE;
   int64_t previousPacketPts_ = AV_NOPTS_VALUE;
+  // The time of the last packet that had one, and whether the current packet's stalled: its
+  // frames are then timed by the samples decoded before them.
+  int64_t lastPacketTime_ = AV_NOPTS_VALUE;
+  bool timeStalled_ = false;
   int64_t rescaleRemainder_ = AV_NOPTS_VALUE;
   int64_t nextEncoderTime_ = 0;
 };

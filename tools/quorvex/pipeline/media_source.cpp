@@ -12,6 +12,9 @@ constexpr const char* kCannotRead = "cannot read the source";
 // that names network addresses opens nothing.
 constexpr const char* kSourceProtocols = "file";
 constexpr const char* kSourceFormats = "rm";
+// The seek index that libavformat builds as it reads, which an encode that reads the source once
+// from its start never uses: without a bound of its own it grows to 1 MiB a stream.
+constexpr const char* kSeekIndexBytes = "4096";
 // The ffmpeg program's weights for a stream marked as the default of its kind.
 constexpr int kDefaultStreamBonus = 5000000;
 
@@ -70,6 +73,7 @@ MediaSource::MediaSource(const std::string& path) : path_(path) {
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", kSourceProtocols, 0);
   av_dict_set(&options, "format_whitelist", kSourceFormats, 0);
+  av_dict_set(&options, "max_index_size", kSeekIndexBytes, 0);
   const int error = avformat_open_input(&opened, url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (error < 0) throw EncodeFailure(path + ": " + ErrorText(error), kCannotRead);
