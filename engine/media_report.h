@@ -14,9 +14,9 @@ struct StreamLength {
 
 // What the probe ("kestrune.dll -i FILE", ffmpeg's report on its input) tells of a file.
 struct MediaReport {
-  bool opened = false;             // the file was read as media: "Input #0, ..."
-  std::optional<double> seconds;   // "Duration: 00:01:02.50", nothing for N/A or none
-  bool video = false;              // a video stream that is no attached picture
+  bool opened = false;            // the file was read as media: "Input #0, ..."
+  std::optional<double> seconds;  // "Duration: 00:01:02.50", nothing for N/A or none
+  bool video = false;             // a video stream that is no attached picture
   bool audio = false;
   // The longest video and audio streams, from the probe's own lines after ffmpeg's report
   // ("Length of stream #0:1 (audio): 9.984 s, 431 packets"); nothing when it gave no time.

@@ -24,8 +24,7 @@ double Tolerance(double expected) {
 
 }  // namespace
 
-OutputPromise PromiseOf(int formatIndex, const MediaReport& source,
-                        std::optional<double> seconds) {
+OutputPromise PromiseOf(int formatIndex, const MediaReport& source, std::optional<double> seconds) {
   const bool audioOnly = IsValidFormatIndex(formatIndex) && kOutputFormats[formatIndex].audioOnly;
   OutputPromise promise;
   promise.video = !audioOnly;

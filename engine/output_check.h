@@ -17,8 +17,7 @@ struct OutputPromise {
 
 // The streams that a format makes of a source, lasting the given length: MP3 its audio alone,
 // every other format the video and, when the source has audio, the audio.
-OutputPromise PromiseOf(int formatIndex, const MediaReport& source,
-                        std::optional<double> seconds);
+OutputPromise PromiseOf(int formatIndex, const MediaReport& source, std::optional<double> seconds);
 
 // Two lengths that agree within max(1 s, 2% of the expected one).
 bool LengthsAgree(double measured, double expected);

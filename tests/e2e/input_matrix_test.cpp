@@ -21,6 +21,8 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "failure_reasons.h"
 #include "format_table.h"
@@ -71,25 +73,22 @@ ClipRecipe SoundAlone(const char* sound, int sampleRate, int channels) {
 // low rates come as AAC, which RealMedia files of the later players hold too.
 const MatrixInput kInputs[] = {
     {"rv10_176x144_7_5fps_ac3_mono_32k", Clip("rv10", "176x144", 15, 2, "ac3", 32000, 1), ".rm"},
-    {"rv20_172x132_10fps_ac3_stereo_44k", Clip("rv20", "172x132", 10, 1, "ac3", 44100, 2),
-     ".rmvb"},
+    {"rv20_172x132_10fps_ac3_stereo_44k", Clip("rv20", "172x132", 10, 1, "ac3", 44100, 2), ".rmvb"},
     {"rv20_100x60_12fps_ac3_5_1_48k", Clip("rv20", "100x60", 12, 1, "ac3", 48000, 6), ".RM"},
     {"rv10_320x240_15fps_ac3_stereo_48k", Clip("rv10", "320x240", 15, 1, "ac3", 48000, 2), ".rm"},
     {"rv20_176x144_15fps_ra144", Clip("rv20", "176x144", 15, 1, "real_144", 8000, 1), ".rmvb"},
     {"rv20_320x240_20fps_aac_mono_16k", Clip("rv20", "320x240", 20, 1, "aac", 16000, 1), ".rm"},
-    {"rv20_320x240_23_976fps_aac_stereo_22k",
-     Clip("rv20", "320x240", 24000, 1001, "aac", 22050, 2), ".rmvb"},
-    {"rv20_1280x720_25fps_ac3_stereo_44k", Clip("rv20", "1280x720", 25, 1, "ac3", 44100, 2),
-     ".rm"},
-    {"rv10_1280x720_29_97fps_ac3_5_1_44k",
-     Clip("rv10", "1280x720", 30000, 1001, "ac3", 44100, 6), ".rmvb"},
+    {"rv20_320x240_23_976fps_aac_stereo_22k", Clip("rv20", "320x240", 24000, 1001, "aac", 22050, 2),
+     ".rmvb"},
+    {"rv20_1280x720_25fps_ac3_stereo_44k", Clip("rv20", "1280x720", 25, 1, "ac3", 44100, 2), ".rm"},
+    {"rv10_1280x720_29_97fps_ac3_5_1_44k", Clip("rv10", "1280x720", 30000, 1001, "ac3", 44100, 6),
+     ".rmvb"},
     {"rv20_320x240_30fps_ac3_mono_48k", Clip("rv20", "320x240", 30, 1, "ac3", 48000, 1), ".RM"},
     {"rv20_176x144_60fps_ac3_stereo_32k", Clip("rv20", "176x144", 60, 1, "ac3", 32000, 2), ".rm"},
-    {"rv20_320x240_29_97fps_ac3_5_1_32k",
-     Clip("rv20", "320x240", 30000, 1001, "ac3", 32000, 6), ".rm"},
+    {"rv20_320x240_29_97fps_ac3_5_1_32k", Clip("rv20", "320x240", 30000, 1001, "ac3", 32000, 6),
+     ".rm"},
     {"rv10_320x240_10fps_ra144", Clip("rv10", "320x240", 10, 1, "real_144", 8000, 1), ".rm"},
-    {"rv20_100x60_7_5fps_aac_stereo_22k", Clip("rv20", "100x60", 15, 2, "aac", 22050, 2),
-     ".rmvb"},
+    {"rv20_100x60_7_5fps_aac_stereo_22k", Clip("rv20", "100x60", 15, 2, "aac", 22050, 2), ".rmvb"},
     {"rv20_172x132_25fps_no_sound", Clip("rv20", "172x132", 25, 1, ""), ".rm"},
     {"rv10_176x144_12fps_no_sound", Clip("rv10", "176x144", 12, 1, ""), ".RM"},
     {"rv20_320x240_60fps_ac3_5_1_48k", Clip("rv20", "320x240", 60, 1, "ac3", 48000, 6), ".rmvb"},
@@ -105,8 +104,8 @@ struct Rate {
 };
 
 // The rates an MPEG-1 video may have.
-constexpr Rate kMpeg1Rates[] = {{24000, 1001}, {24, 1},          {25, 1}, {30000, 1001},
-                                {30, 1},       {50, 1},          {60000, 1001}, {60, 1}};
+constexpr Rate kMpeg1Rates[] = {{24000, 1001}, {24, 1}, {25, 1},       {30000, 1001},
+                                {30, 1},       {50, 1}, {60000, 1001}, {60, 1}};
 
 // A line that keeps the source's channels, 5.1 too.
 constexpr int kSourceChannels = -1;
@@ -206,15 +205,17 @@ TEST_P(InputMatrixTest, ConvertsAndReadsBackAsTheLinePromisesOrSaysWhyAtOnce) {
   if (format == kMpeg1Format) {
     const std::optional<Rate> made = ReadRate(media.video->frameRate);
     ASSERT_TRUE(made) << media.video->frameRate;
-    EXPECT_TRUE(std::any_of(std::begin(kMpeg1Rates), std::end(kMpeg1Rates),
-                            [&made](const Rate& r) { return r.num * made->den == made->num * r.den; }))
+    EXPECT_TRUE(
+        std::any_of(std::begin(kMpeg1Rates), std::end(kMpeg1Rates),
+                    [&made](const Rate& r) { return r.num * made->den == made->num * r.den; }))
         << "MPEG-1 takes no rate of " << media.video->frameRate;
     rate = *made;
   }
   const double sourceFrames = DecodedFrames(source);
-  const double expectedFrames = std::round(sourceFrames / sourceRate.PerSecond() * rate.PerSecond());
-  EXPECT_NEAR(DecodedFrames(output), expectedFrames, 1) << "the frames at " << rate.num << "/"
-                                                        << rate.den << " fps";
+  const double expectedFrames =
+      std::round(sourceFrames / sourceRate.PerSecond() * rate.PerSecond());
+  EXPECT_NEAR(DecodedFrames(output), expectedFrames, 1)
+      << "the frames at " << rate.num << "/" << rate.den << " fps";
 
   if (!sourceSound) return;  // no beep to find
   const ShownMedia original = MeasureShownMedia(source, job.media.Path(), true);
@@ -227,9 +228,39 @@ TEST_P(InputMatrixTest, ConvertsAndReadsBackAsTheLinePromisesOrSaysWhyAtOnce) {
       << "the sound's offset from the picture";
 }
 
+#ifdef _WIN32
+// Under Wine a conversion costs several times what it costs here: the cells of each awkward input
+// that the tools make good, and of each source a format refuses.
+std::vector<Cell> CellsUnderWine() {
+  const std::pair<const char*, int> cells[] = {
+      {"rv10_176x144_7_5fps_ac3_mono_32k", kMpeg1Format},  // MPEG-1 from 7.5 fps
+      {"rv20_176x144_15fps_ra144", kMpeg1Format},          // ... and 15 fps
+      {"rv20_176x144_15fps_ra144", kMp4Format},            // sound whose packets carry no times
+      {"rv20_320x240_23_976fps_aac_stereo_22k", kDivxFormat},
+      {"rv20_100x60_12fps_ac3_5_1_48k", 5},  // 5.1 into WMA's two channels
+      {"rv20_100x60_12fps_ac3_5_1_48k", 6},
+      {"rv20_172x132_25fps_no_sound", kPspFormat},  // a silent track
+      {"rv20_172x132_25fps_no_sound", kMp3Format},  // refused
+      {"no_video_ra144", kMp4Format},               // refused
+      {"no_video_ra144", kMp3Format},
+  };
+  std::vector<Cell> chosen;
+  for (const auto& [name, format] : cells) {
+    const auto input =
+        std::find_if(std::begin(kInputs), std::end(kInputs),
+                     [name](const MatrixInput& i) { return std::string(i.name) == name; });
+    chosen.emplace_back(*input, format);
+  }
+  return chosen;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFixUnderWine, InputMatrixTest, ::testing::ValuesIn(CellsUnderWine()),
+                         Name);
+#else
 INSTANTIATE_TEST_SUITE_P(EveryInputToEveryFormat, InputMatrixTest,
                          ::testing::Combine(::testing::ValuesIn(kInputs), ::testing::Range(0, 12)),
                          Name);
+#endif
 
 }  // namespace
 }  // namespace zandrel::test

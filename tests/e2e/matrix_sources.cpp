@@ -11,7 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path PathOf(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 // The recipe's ffmpeg arguments, the output's path left out, as a short hexadecimal text.
 std::string RecipeKey(const ClipRecipe& recipe) {
@@ -31,8 +33,7 @@ void PrintTo(const MatrixInput& input, std::ostream* out) { *out << input.name; 
 std::string MatrixSource(const MatrixInput& input) {
   const std::string folder = ZANDREL_MATRIX_SOURCES;
   fs::create_directories(PathOf(folder));
-  const std::string path =
-      folder + input.name + "-" + RecipeKey(input.recipe) + input.extension;
+  const std::string path = folder + input.name + "-" + RecipeKey(input.recipe) + input.extension;
   if (fs::exists(PathOf(path))) return path;
   // Tests that run side by side may make the same clip: each writes its own file and renames it
   // into place whole, so that none reads a clip being written.

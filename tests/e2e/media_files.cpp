@@ -92,8 +92,9 @@ std::vector<std::string> FlashAndBeepClipCommand(const std::string& path,
                              "," + std::to_string(period) + "),0.1)";
     std::string channels = beep;
     for (int channel = 1; channel < recipe.channels; ++channel) channels += "|" + beep;
-    const std::string layout = recipe.channels == 6 ? "5.1" : recipe.channels == 2 ? "stereo"
-                                                                                   : "mono";
+    const std::string layout = recipe.channels == 6   ? "5.1"
+                               : recipe.channels == 2 ? "stereo"
+                                                      : "mono";
     const std::string sound = "aevalsrc=exprs='" + channels + "':c=" + layout +
                               ":s=" + std::to_string(recipe.sampleRate) + ":d=" + duration;
     command.insert(command.end(), {"-f", "lavfi", "-i", sound});
@@ -115,11 +116,11 @@ void WriteRealMediaAudioOnly(const std::string& path) {
 }
 
 ProbedMedia ProbeMedia(const std::string& path) {
-  const ProgramRun run =
-      RunOrThrow({ZANDREL_FFPROBE, "-v", "error", "-show_entries",
-                  "format=format_name,duration:format_tags=major_brand:stream=codec_type,codec_name,"
-                  "codec_tag_string,r_frame_rate,width,height,sample_rate,channels",
-                  "file:" + HostPath(path)});
+  const ProgramRun run = RunOrThrow(
+      {ZANDREL_FFPROBE, "-v", "error", "-show_entries",
+       "format=format_name,duration:format_tags=major_brand:stream=codec_type,codec_name,"
+       "codec_tag_string,r_frame_rate,width,height,sample_rate,channels",
+       "file:" + HostPath(path)});
   // Sections "[STREAM]" ... "[/STREAM]" and "[FORMAT]" ... "[/FORMAT]" of key=value lines.
   ProbedMedia media;
   std::istringstream lines(run.output);

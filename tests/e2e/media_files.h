@@ -30,8 +30,7 @@ struct ClipRecipe {
 // fails.
 void WriteFlashAndBeepClip(const std::string& path, const ClipRecipe& recipe);
 // The ffmpeg command line that writes that clip, the path last.
-std::vector<std::string> FlashAndBeepClipCommand(const std::string& path,
-                                                 const ClipRecipe& recipe);
+std::vector<std::string> FlashAndBeepClipCommand(const std::string& path, const ClipRecipe& recipe);
 // The same tone in a RealMedia file without video.
 void WriteRealMediaAudioOnly(const std::string& path);
 

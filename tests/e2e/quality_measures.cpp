@@ -108,11 +108,11 @@ ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch
 
   // The metadata filter prints each frame's time and brightness into the log, at its "info"
   // level (a file of its own would need a path without ":", which Wine's paths have).
-  ReadPictures(Run({ZANDREL_FFMPEG, "-nostdin", "-v", "info", "-nostats", "-copyts", "-i", file,
-                    "-map", "0:v:0", "-vf",
-                    "scale=8:8,signalstats,metadata=mode=print:key=lavfi.signalstats.YAVG", "-f",
-                    "null", "-"}),
-               media);
+  ReadPictures(
+      Run({ZANDREL_FFMPEG, "-nostdin", "-v", "info", "-nostats", "-copyts", "-i", file, "-map",
+           "0:v:0", "-vf", "scale=8:8,signalstats,metadata=mode=print:key=lavfi.signalstats.YAVG",
+           "-f", "null", "-"}),
+      media);
   media.videoKbps = VideoKbps(path);
   return media;
 }
