@@ -217,8 +217,10 @@ TEST_P(InputMatrixTest, ConvertsAndReadsBackAsTheLinePromisesOrSaysWhyAtOnce) {
   EXPECT_NEAR(DecodedFrames(output), expectedFrames, 1)
       << "the frames at " << rate.num << "/" << rate.den << " fps";
 
+  // The source's sound is taken sample by sample: some of its kinds have packets without times.
   if (!sourceSound) return;  // no beep to find
-  const ShownMedia original = MeasureShownMedia(source, job.media.Path(), true);
+  const ShownMedia original =
+      MeasureShownMedia(source, job.media.Path(), true, SoundPlacement::kByItsSamples);
   const ShownMedia made = MeasureShownMedia(output, job.temp.Path(), true);
   const std::optional<double> sourceOffset = SoundOffset(original);
   ASSERT_TRUE(sourceOffset) << "the source's flashes and beeps were not found";

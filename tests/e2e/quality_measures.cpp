@@ -94,15 +94,19 @@ double Duration(const std::string& file) {
 
 }  // namespace
 
-ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch, bool video) {
+ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch, bool video,
+                             SoundPlacement placement) {
   const std::string file = "file:" + HostPath(path);
   const std::string sound = scratch + "sound.raw";
   ShownMedia media;
   media.seconds = Duration(file);
-  // -copyts keeps the file's own times rather than starting each stream at 0.
+  // -copyts keeps the file's own times rather than starting each stream at 0, and the resampler
+  // fills gaps with silence and drops what overlaps, as a player would.
+  const std::string resample =
+      "aresample=" + std::to_string(kSoundRate) +
+      (placement == SoundPlacement::kAtItsTimes ? ":async=1:first_pts=0" : "");
   Run({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y", "-copyts", "-i", file, "-map", "0:a:0",
-       "-af", "aresample=" + std::to_string(kSoundRate) + ":async=1:first_pts=0", "-ac", "1", "-f",
-       "s16le", "file:" + HostPath(sound)});
+       "-af", resample, "-ac", "1", "-f", "s16le", "file:" + HostPath(sound)});
   ReadSound(Contents(sound), media);
   if (!video) return media;
 
