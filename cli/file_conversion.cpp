@@ -10,11 +10,12 @@
 namespace zandrel {
 namespace {
 
-// A console has no details to point to: where the tools showed no known cause, their last
-// telling line is the reason.
+// The window's reason, which for a cause the program does not know is the tools' telling line.
+// A console has no details to point to: where the tools told nothing, it says so.
 std::string ConsoleReason(const JobOutcome& verdict) {
-  if (verdict.cause != FailureCause::kUnknown) return verdict.reason;
-  if (!verdict.lastToolMessage.empty()) return verdict.lastToolMessage;
+  if (verdict.cause != FailureCause::kUnknown || !verdict.lastToolMessage.empty()) {
+    return verdict.reason;
+  }
   return "The conversion tools failed without saying why.";
 }
 

@@ -231,6 +231,10 @@ void ConversionJob::KeepStepOutput(const std::string& chunk) {
 void ConversionJob::EndStep() {
   if (job_.FStep == stProbe) {
     runner_.TerminateChild();
+    if (const std::optional<FailureCause> missing =
+            MissingSourceStream(*request_.format, ReadMediaReport(sourceReport_))) {
+      return RefuseSource(*missing);
+    }
     // An earlier output is read back as a new one would be, before anything is converted.
     job_.FStep = earlierOutput_.empty() ? stEncode : stVerify;
     StartStep();
@@ -273,11 +277,11 @@ void ConversionJob::StartVerify() {
   StartStep();
 }
 
-bool ConversionJob::OutputReadsWhole(const MediaReport& source) const {
+std::optional<FailureCause> ConversionJob::OutputFault(const MediaReport& source) const {
   const OutputPromise promise =
       PromiseOf(*request_.format, source,
                 lastStepConverted_ ? lastStepConverted_ : source.seconds);
-  return OutputIsComplete(ReadMediaReport(outputReport_), promise);
+  return zandrel::OutputFault(ReadMediaReport(outputReport_), promise);
 }
 
 void ConversionJob::EndVerify() {
@@ -285,10 +289,10 @@ void ConversionJob::EndVerify() {
   const MediaReport source = ReadMediaReport(sourceReport_);
   if (!earlierOutput_.empty()) return EndCheckOfEarlierOutput(source);
   EndJob();
-  const bool complete = OutputReadsWhole(source);
-  if (!complete) DeleteFileQuietly(job_.FOutputFile);
+  const std::optional<FailureCause> fault = OutputFault(source);
+  if (fault) DeleteFileQuietly(job_.FOutputFile);
   if (state_ == JobState::kIdle) return;  // the probe did not start: nothing was checked
-  if (!complete) return ShowVerdict(Failure(FailureCause::kIncompleteOutput));
+  if (fault) return ShowVerdict(Failure(*fault));
   JobOutcome outcome;
   outcome.source = job_.FSourceFile;
   outcome.output = job_.FOutputFile;
@@ -300,7 +304,7 @@ void ConversionJob::EndVerify() {
 
 void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
   // Only a source of known length tells a whole output from one cut short.
-  const bool whole = source.seconds && OutputReadsWhole(source);
+  const bool whole = source.seconds && !OutputFault(source);
   const std::string earlier = std::exchange(earlierOutput_, {});
   if (state_ == JobState::kIdle) return EndJob();  // the probe did not start
   if (whole) {
@@ -322,11 +326,18 @@ void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
   StartStep();
 }
 
+void ConversionJob::RefuseSource(FailureCause cause) {
+  EndJob();
+  // An earlier output that was to be checked is not the job's own; a name it reserved is.
+  if (std::exchange(earlierOutput_, {}).empty()) DeleteFileQuietly(job_.FOutputFile);
+  ShowVerdict(Failure(cause));
+}
+
 JobOutcome ConversionJob::Failure(FailureCause cause) const {
   JobOutcome outcome;
   outcome.source = job_.FSourceFile;
   outcome.output = job_.FOutputFile;
-  outcome.reason = CauseText(cause);
+  outcome.reason = FailureReason(cause, toolOutput_.LastMessage());
   outcome.cause = cause;
   outcome.toolOutputTail = toolOutput_.Lines();
   outcome.lastToolMessage = toolOutput_.LastMessage();

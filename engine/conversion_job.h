@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "child_runner.h"
@@ -70,14 +71,18 @@ class ConversionJob {
   // The last step has made the output: the probe reads it back before it is called converted.
   void StartVerify();
   void EndVerify();
-  // The probe's report on the output shows it whole: the verdict's check.
-  bool OutputReadsWhole(const MediaReport& source) const;
+  // Why the probe's report on the output does not show it whole; nothing when it does: the
+  // verdict's check.
+  std::optional<FailureCause> OutputFault(const MediaReport& source) const;
   // An earlier output that reads whole ends the job as skipped; otherwise the conversion starts.
   void EndCheckOfEarlierOutput(const MediaReport& source);
   // Ends the job: deletes the intermediate file and its folder, forgets its name and stops the
   // timer.
   void EndJob();
   void ShowVerdict(JobOutcome outcome);
+  // The source lacks a stream that the format needs: the job ends after the probe, with nothing
+  // converted and nothing left.
+  void RefuseSource(FailureCause cause);
   JobOutcome Failure(FailureCause cause) const;
   void AbandonJob();
   // Deletes what a job cut short leaves: the intermediate file and the partial output.

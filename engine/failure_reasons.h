@@ -10,12 +10,23 @@ namespace zandrel {
 enum class FailureCause {
   kToolStopped,
   kNoVideo,
+  kNoAudio,
+  kMissingStream,
+  kCodecMissing,
+  kFrameRate,
+  kFrameSize,
+  kChannels,
+  kSampleRate,
   kDiskFull,
   kFolderNotWritable,
   kTempFolderNotWritable,
   kNameTooLong,
   kDamagedSource,
-  kIncompleteOutput,  // the tools ended well, but the output does not read back whole
+  // The tools ended well, but the output does not read back whole: a stream of it ends early,
+  // or the file as a whole does.
+  kVideoEndsEarly,
+  kAudioEndsEarly,
+  kIncompleteOutput,
   kUnknown,
 };
 
@@ -27,5 +38,11 @@ std::optional<FailureCause> CauseShownBy(const std::string& line, const std::str
 
 // The cause in plain words, for the second line of the failure message.
 std::string CauseText(FailureCause cause);
+
+// What a failure says why: the cause in plain words, or for a cause the program does not know,
+// the tools' line that tells it (`tellingLine`, empty for none) without the address that ffmpeg
+// puts in its component's name ("[wmav2 @ 0x55d0] too many channels" reads "[wmav2] too many
+// channels").
+std::string FailureReason(FailureCause cause, const std::string& tellingLine);
 
 }  // namespace zandrel

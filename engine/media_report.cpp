@@ -6,6 +6,7 @@ namespace zandrel {
 namespace {
 
 constexpr std::string_view kDurationMarker = "Duration:";
+constexpr std::string_view kLengthMarker = "Length of stream #0:";
 
 std::string_view LineAt(std::string_view text, std::size_t position) {
   const std::size_t start = text.find_last_of("\r\n", position);
@@ -14,11 +15,33 @@ std::string_view LineAt(std::string_view text, std::size_t position) {
   return text.substr(from, (end == std::string_view::npos ? text.size() : end) - from);
 }
 
-bool ReadNumber(std::string_view& text, double& value) {
+template <typename Number>
+bool ReadNumber(std::string_view& text, Number& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end == text.data()) return false;
   text.remove_prefix(static_cast<std::size_t>(end - text.data()));
   return true;
+}
+
+bool Skip(std::string_view& text, std::string_view expected) {
+  if (!text.starts_with(expected)) return false;
+  text.remove_prefix(expected.size());
+  return true;
+}
+
+// "1 (audio): 9.984 s, 431 packets", what follows the marker of a stream's length.
+void ReadStreamLength(std::string_view text, MediaReport& report) {
+  long long index = 0;
+  StreamLength length;
+  if (!ReadNumber(text, index) || !Skip(text, " (")) return;
+  const bool video = Skip(text, "video");
+  if (!video && !Skip(text, "audio")) return;
+  if (!Skip(text, "): ") || !ReadNumber(text, length.seconds) || !Skip(text, " s, ") ||
+      !ReadNumber(text, length.packets)) {
+    return;
+  }
+  std::optional<StreamLength>& longest = video ? report.videoLength : report.audioLength;
+  if (!longest || longest->seconds < length.seconds) longest = length;
 }
 
 }  // namespace
@@ -56,6 +79,11 @@ MediaReport ReadMediaReport(std::string_view probeText) {
       report.video = true;
     }
     if (line.find(": Audio: ") != std::string_view::npos) report.audio = true;
+  }
+  for (std::size_t at = probeText.find(kLengthMarker); at != std::string_view::npos;
+       at = probeText.find(kLengthMarker, at + 1)) {
+    const std::string_view line = LineAt(probeText, at);
+    ReadStreamLength(line.substr(line.find(kLengthMarker) + kLengthMarker.size()), report);
   }
   return report;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "failure_reasons.h"
 #include "format_table.h"
 #include "media_report.h"
 
@@ -23,9 +24,17 @@ OutputPromise PromiseOf(const OutputFormat& format, const MediaReport& source,
 // Two lengths that agree within max(1 s, 2% of the expected one).
 bool LengthsAgree(double measured, double expected);
 
-// The output's probe shows a complete file: it opens, holds the promised streams and lasts as
-// long as promised. Whether a file already there is a finished conversion is asked the same way.
-bool OutputIsComplete(const MediaReport& output, const OutputPromise& promise);
+// The stream that the format needs and the source lacks, as the job's cause of failure: video for
+// every format but MP3, sound for MP3. Nothing when the source has it, or when its probe could not
+// read it (the tools then say what they make of it).
+std::optional<FailureCause> MissingSourceStream(const OutputFormat& format,
+                                                const MediaReport& source);
+
+// Why the output's probe does not show a complete file, as the job's cause of failure; nothing
+// when it opens, holds the promised streams, lasts as long as promised and none of those streams
+// ends more than half a second (or one of its frames, when longer) before that. Whether a file
+// already there is a finished conversion is asked the same way.
+std::optional<FailureCause> OutputFault(const MediaReport& output, const OutputPromise& promise);
 
 // "The source ends early: 0:37 of 1:00 could be read." when what was read of the source falls
 // short of the source's length by more than LengthsAgree allows; nothing otherwise or when either

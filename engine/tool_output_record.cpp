@@ -11,8 +11,18 @@ constexpr std::array<std::string_view, 1> kNoiseLines{
     "At least one output file must be specified",
 };
 
-// Lines that report progress: they never say what went wrong.
-constexpr std::array<std::string_view, 4> kProgressStarts{"frame=", "size=", "Pos:", "video:"};
+// Lines that report progress, and ffmpeg's words for any encoder or muxer that would not start
+// ("... - maybe incorrect parameters such as bit_rate, rate, width or height", or nothing at
+// all after "-- "): they never say what went wrong; the line before them does.
+constexpr std::array<std::string_view, 7> kNeverTellStarts{
+    "frame=",
+    "size=",
+    "Pos:",
+    "video:",
+    "Error initializing output stream",
+    "Error while opening encoder",
+    "Could not write header for output file",
+};
 // A tool's last words: they say what went wrong only when no line before them did.
 constexpr std::array<std::string_view, 2> kWrapUpStarts{"Conversion failed!", "Exiting... ("};
 
@@ -34,7 +44,7 @@ bool StartsWithAny(std::string_view line, const std::array<std::string_view, N>&
 
 // Whether the line is what the tools said last, after `lastMessage` (empty for none).
 bool TellsMore(const std::string& line, const std::string& lastMessage) {
-  if (line.empty() || IsNoise(line) || StartsWithAny(line, kProgressStarts)) return false;
+  if (line.empty() || IsNoise(line) || StartsWithAny(line, kNeverTellStarts)) return false;
   return lastMessage.empty() || !StartsWithAny(line, kWrapUpStarts);
 }
 

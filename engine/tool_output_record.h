@@ -26,9 +26,9 @@ class ToolOutputRecord {
   // Up to kLineCount lines, oldest first; the line being written last counts as one.
   std::vector<std::string> Lines() const;
   std::optional<FailureCause> Cause() const;
-  // The last line of the current step that tells something: not a status or progress line, and a
-  // tool's wrap-up ("Conversion failed!", "Exiting... (...)") only when nothing before it told;
-  // empty when there is none.
+  // The last line of the current step that tells something: not a status or progress line, nor
+  // ffmpeg's general words for an encoder that would not open, and a tool's wrap-up ("Conversion
+  // failed!", "Exiting... (...)") only when nothing before it told; empty when there is none.
   std::string LastMessage() const;
   // A step's tool starts: what earlier tools said is no longer its last message.
   void StepStarted();

@@ -90,10 +90,10 @@ TEST_F(CommandTest, AFailedFileShowsWhyAndTheToolsLastLines) {
                     "print [mpeg4 @ 0x5] one\\n\nprint [mpeg4 @ 0x5] went wrong\\n\nexit 1\n");
   const std::string source = Source("clip.rm");
   EXPECT_EQ(Run({"--json", source}), kExitSomeFailed);
-  EXPECT_EQ(nlohmann::json::parse(out_.str())["reason"], "[mpeg4 @ 0x5] went wrong");
+  // The tools' last telling line is the reason, as in the window, without ffmpeg's address.
+  EXPECT_EQ(nlohmann::json::parse(out_.str())["reason"], "[mpeg4] went wrong");
   const std::string report = err_.str();
-  // No details to point to: the tools' last telling line is the reason.
-  const std::string failed = "Failed \"" + source + "\": [mpeg4 @ 0x5] went wrong\n";
+  const std::string failed = "Failed \"" + source + "\": [mpeg4] went wrong\n";
   EXPECT_NE(report.find(failed), std::string::npos) << report;
   EXPECT_NE(report.find("\n    [mpeg4 @ 0x5] one\n    [mpeg4 @ 0x5] went wrong\n"),
             std::string::npos)

@@ -68,24 +68,45 @@ void WriteRealMediaClip(const std::string& path, int seconds, const char* size, 
               "file:" + HostPath(path)});
 }
 
-void WriteFlashAndBeepClip(const std::string& path, int seconds, int rateNum, int rateDen) {
-  const int flashEvery = (rateNum + rateDen / 2) / rateDen;
+std::vector<std::string> FlashAndBeepClipCommand(const std::string& path,
+                                                 const ClipRecipe& recipe) {
+  const int flashEvery = (recipe.rateNum + recipe.rateDen / 2) / recipe.rateDen;
   const int firstFlash = flashEvery / 2;
-  const double period = static_cast<double>(flashEvery) * rateDen / rateNum;
-  const double first = static_cast<double>(firstFlash) * rateDen / rateNum;
-  const std::string rate = std::to_string(rateNum) + "/" + std::to_string(rateDen);
-  const std::string duration = std::to_string(seconds);
-  const std::string video =
-      "testsrc2=size=320x240:rate=" + rate + ":duration=" + duration +
-      ",drawbox=color=white:t=fill:enable='between(mod(n," +
-      std::to_string(flashEvery) + ")," + std::to_string(firstFlash) + "," +
-      std::to_string(firstFlash + 2) + ")'";
-  const std::string sound = "aevalsrc=exprs='0.8*sin(2*PI*1000*t)*lt(mod(t+" +
-                            std::to_string(period - first) + "," + std::to_string(period) +
-                            "),0.1)':s=44100:d=" + duration;
-  RunOrThrow({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", video, "-f",
-              "lavfi", "-i", sound, "-ac", "2", "-c:v", "rv20", "-b:v", "800k", "-c:a", "ac3",
-              "-f", "rm", "file:" + HostPath(path)});
+  const double period = static_cast<double>(flashEvery) * recipe.rateDen / recipe.rateNum;
+  const double first = static_cast<double>(firstFlash) * recipe.rateDen / recipe.rateNum;
+  const std::string rate = std::to_string(recipe.rateNum) + "/" + std::to_string(recipe.rateDen);
+  const std::string duration = std::to_string(recipe.seconds);
+  std::vector<std::string> command = {ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y"};
+  std::vector<std::string> codecs;
+  if (!recipe.videoCodec.empty()) {
+    const std::string video =
+        "testsrc2=size=" + recipe.size + ":rate=" + rate + ":duration=" + duration +
+        ",drawbox=color=white:t=fill:enable='between(mod(n," + std::to_string(flashEvery) + ")," +
+        std::to_string(firstFlash) + "," + std::to_string(firstFlash + 2) + ")'";
+    command.insert(command.end(), {"-f", "lavfi", "-i", video});
+    codecs.insert(codecs.end(), {"-c:v", recipe.videoCodec});
+    codecs.insert(codecs.end(), recipe.videoQuality.begin(), recipe.videoQuality.end());
+  }
+  if (!recipe.audioCodec.empty()) {
+    const std::string beep = "0.8*sin(2*PI*1000*t)*lt(mod(t+" + std::to_string(period - first) +
+                             "," + std::to_string(period) + "),0.1)";
+    std::string channels = beep;
+    for (int channel = 1; channel < recipe.channels; ++channel) channels += "|" + beep;
+    const std::string layout = recipe.channels == 6   ? "5.1"
+                               : recipe.channels == 2 ? "stereo"
+                                                      : "mono";
+    const std::string sound = "aevalsrc=exprs='" + channels + "':c=" + layout +
+                              ":s=" + std::to_string(recipe.sampleRate) + ":d=" + duration;
+    command.insert(command.end(), {"-f", "lavfi", "-i", sound});
+    codecs.insert(codecs.end(), {"-c:a", recipe.audioCodec});
+  }
+  command.insert(command.end(), codecs.begin(), codecs.end());
+  command.insert(command.end(), {"-f", "rm", "file:" + HostPath(path)});
+  return command;
+}
+
+void WriteFlashAndBeepClip(const std::string& path, const ClipRecipe& recipe) {
+  RunOrThrow(FlashAndBeepClipCommand(path, recipe));
 }
 
 void WriteRealMediaAudioOnly(const std::string& path) {
@@ -95,11 +116,11 @@ void WriteRealMediaAudioOnly(const std::string& path) {
 }
 
 ProbedMedia ProbeMedia(const std::string& path) {
-  const ProgramRun run =
-      RunOrThrow({ZANDREL_FFPROBE, "-v", "error", "-show_entries",
-                  "format=format_name,duration:format_tags=major_brand:stream=codec_type,codec_name,"
-                  "codec_tag_string,r_frame_rate,width,height,sample_rate,channels",
-                  "file:" + HostPath(path)});
+  const ProgramRun run = RunOrThrow(
+      {ZANDREL_FFPROBE, "-v", "error", "-show_entries",
+       "format=format_name,duration:format_tags=major_brand:stream=codec_type,codec_name,"
+       "codec_tag_string,r_frame_rate,width,height,sample_rate,channels",
+       "file:" + HostPath(path)});
   // Sections "[STREAM]" ... "[/STREAM]" and "[FORMAT]" ... "[/FORMAT]" of key=value lines.
   ProbedMedia media;
   std::istringstream lines(run.output);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zandrel::test {
 
@@ -9,11 +10,27 @@ namespace zandrel::test {
 // told) and AC-3 stereo at 44100 Hz (a tone), 3 seconds unless told. Throws when ffmpeg fails.
 void WriteRealMediaClip(const std::string& path, int seconds = 3, const char* size = "320x240",
                         const char* rate = "25");
-// A RealMedia clip for measuring what a conversion keeps: moving pictures at the rate
-// ("num/den") with a white flash of three frames and a 1 kHz beep of 0.1 s together about once
-// a second (every round(rate) frames, from the middle of the first second), RealVideo 2 at
-// 800 kbit/s and AC-3 stereo at 44100 Hz. Throws when ffmpeg fails.
-void WriteFlashAndBeepClip(const std::string& path, int seconds, int rateNum, int rateDen);
+// What a clip for measuring a conversion holds: its streams' codecs (ffmpeg's encoder names;
+// none for a clip without that stream), frame size and rate, sound.
+struct ClipRecipe {
+  int seconds = 10;
+  int rateNum = 25;
+  int rateDen = 1;
+  std::string size = "320x240";
+  std::string videoCodec = "rv20";
+  // RealMedia takes no packet of 64 kB or more: large frames need a fixed, coarser quantiser.
+  std::vector<std::string> videoQuality = {"-b:v", "800k"};
+  std::string audioCodec = "ac3";
+  int sampleRate = 44100;
+  int channels = 2;  // 1, 2, or 6 (5.1)
+};
+// A RealMedia clip for measuring what a conversion keeps: moving pictures at the rate with a
+// white flash of three frames and a 1 kHz beep of 0.1 s (on every channel) together about once
+// a second (every round(rate) frames, from the middle of the first second). Throws when ffmpeg
+// fails.
+void WriteFlashAndBeepClip(const std::string& path, const ClipRecipe& recipe);
+// The ffmpeg command line that writes that clip, the path last.
+std::vector<std::string> FlashAndBeepClipCommand(const std::string& path, const ClipRecipe& recipe);
 // The same tone in a RealMedia file without video.
 void WriteRealMediaAudioOnly(const std::string& path);
 

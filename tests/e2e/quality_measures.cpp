@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -93,25 +94,29 @@ double Duration(const std::string& file) {
 
 }  // namespace
 
-ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch, bool video) {
+ShownMedia MeasureShownMedia(const std::string& path, const std::string& scratch, bool video,
+                             SoundPlacement placement) {
   const std::string file = "file:" + HostPath(path);
   const std::string sound = scratch + "sound.raw";
   ShownMedia media;
   media.seconds = Duration(file);
-  // -copyts keeps the file's own times rather than starting each stream at 0.
+  // -copyts keeps the file's own times rather than starting each stream at 0, and the resampler
+  // fills gaps with silence and drops what overlaps, as a player would.
+  const std::string resample =
+      "aresample=" + std::to_string(kSoundRate) +
+      (placement == SoundPlacement::kAtItsTimes ? ":async=1:first_pts=0" : "");
   Run({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-y", "-copyts", "-i", file, "-map", "0:a:0",
-       "-af", "aresample=" + std::to_string(kSoundRate) + ":async=1:first_pts=0", "-ac", "1", "-f",
-       "s16le", "file:" + HostPath(sound)});
+       "-af", resample, "-ac", "1", "-f", "s16le", "file:" + HostPath(sound)});
   ReadSound(Contents(sound), media);
   if (!video) return media;
 
   // The metadata filter prints each frame's time and brightness into the log, at its "info"
   // level (a file of its own would need a path without ":", which Wine's paths have).
-  ReadPictures(Run({ZANDREL_FFMPEG, "-nostdin", "-v", "info", "-nostats", "-copyts", "-i", file,
-                    "-map", "0:v:0", "-vf",
-                    "scale=8:8,signalstats,metadata=mode=print:key=lavfi.signalstats.YAVG", "-f",
-                    "null", "-"}),
-               media);
+  ReadPictures(
+      Run({ZANDREL_FFMPEG, "-nostdin", "-v", "info", "-nostats", "-copyts", "-i", file, "-map",
+           "0:v:0", "-vf", "scale=8:8,signalstats,metadata=mode=print:key=lavfi.signalstats.YAVG",
+           "-f", "null", "-"}),
+      media);
   media.videoKbps = VideoKbps(path);
   return media;
 }
@@ -132,6 +137,54 @@ int DecodedFrames(const std::string& path) {
                                       "-count_frames", "-show_entries", "stream=nb_read_frames",
                                       "-of", "default=nw=1", "file:" + HostPath(path)}),
                                  "nb_read_frames"));
+}
+
+StreamEnds MeasureStreamEnds(const std::string& path) {
+  const std::string file = "file:" + HostPath(path);
+  // "stream|index=0|codec_type=video" and "packet|stream_index=0|pts_time=..|duration_time=..",
+  // in ffprobe's compact output.
+  const std::string listing =
+      Run({ZANDREL_FFPROBE, "-v", "error", "-show_entries",
+           "format=start_time:stream=index,codec_type:packet=stream_index,pts_time,dts_time,"
+           "duration_time",
+           "-of", "compact", file});
+  std::map<int, std::string> kinds;
+  std::map<int, double> ends;
+  double start = 0;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::map<std::string, std::string> fields;
+    std::istringstream parts(line);
+    for (std::string part; std::getline(parts, part, '|');) {
+      if (const std::size_t equals = part.find('='); equals != std::string::npos) {
+        fields[part.substr(0, equals)] = part.substr(equals + 1);
+      }
+    }
+    const auto number = [&fields](const char* key) -> std::optional<double> {
+      const auto found = fields.find(key);
+      if (found == fields.end() || found->second == "N/A") return std::nullopt;
+      return std::strtod(found->second.c_str(), nullptr);
+    };
+    if (line.starts_with("stream|")) {
+      kinds[std::atoi(fields["index"].c_str())] = fields["codec_type"];
+    } else if (line.starts_with("format|")) {
+      start = number("start_time").value_or(0);
+    } else if (line.starts_with("packet|")) {
+      const std::optional<double> time =
+          number("pts_time") ? number("pts_time") : number("dts_time");
+      if (!time) continue;
+      double& end = ends[std::atoi(fields["stream_index"].c_str())];
+      end = std::max(end, *time + number("duration_time").value_or(0));
+    }
+  }
+  StreamEnds result;
+  for (const auto& [index, kind] : kinds) {
+    if (kind != "video" && kind != "audio") continue;
+    std::optional<double>& longest = kind == "video" ? result.video : result.audio;
+    const double end = ends.contains(index) ? ends[index] - start : 0;
+    longest = std::max(longest.value_or(0), end);
+  }
+  return result;
 }
 
 std::optional<double> SoundOffset(const ShownMedia& media) {

@@ -132,7 +132,7 @@ std::string EncodeStepOutput(int format, const std::string& source, const std::s
 double SettledKbps(int format, int seconds, FrameRate rate) {
   RealJob job;
   const std::string source = job.media.Path() + "long.rm";
-  WriteFlashAndBeepClip(source, seconds, rate.num, rate.den);
+  WriteFlashAndBeepClip(source, {.seconds = seconds, .rateNum = rate.num, .rateDen = rate.den});
   job.Convert(source, format);
   const std::string output = job.out.Path() + "long" + std::string(kOutputFormats[format].suffix);
   EXPECT_EQ(job.Verdict(), "Success saving as \"" + output + "\".");
@@ -145,7 +145,8 @@ TEST_P(QualityTableTest, TheFormatKeepsFramesLengthBitrateProgressAndSync) {
   const auto& [c, from] = GetParam();
   RealJob job;
   const std::string source = job.media.Path() + "flashes.rm";
-  WriteFlashAndBeepClip(source, kSourceSeconds, from.rate.num, from.rate.den);
+  WriteFlashAndBeepClip(
+      source, {.seconds = kSourceSeconds, .rateNum = from.rate.num, .rateDen = from.rate.den});
   const ShownMedia original = MeasureShownMedia(source, job.media.Path(), true);
   ASSERT_GE(original.flashes.size(), 9u) << "the clip's flashes were not found";
   ASSERT_EQ(original.flashes.size(), original.beeps.size());

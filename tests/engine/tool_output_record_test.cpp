@@ -121,5 +121,82 @@ TEST(ToolOutputRecordTest, LeavesOutNoiseAndTellsTheCurrentStepsLastMessage) {
   EXPECT_EQ(record.LastMessage(), "Exiting... (no video frame was encoded)");
 }
 
+// What ffmpeg's encoders and muxers print when they cannot take what they are given, followed by
+// its general words for an encoder or a muxer that would not start.
+TEST(ToolOutputRecordTest, TellsTheCauseAndTheLineThatNamesIt) {
+  const std::string kEncoderNotOpened =
+      "Error initializing output stream 0:0 -- Error while opening encoder for output stream "
+      "#0:0 - maybe incorrect parameters such as bit_rate, rate, width or height\n";
+  const std::string kMuxerNotStarted =
+      "Could not write header for output file #0 (incorrect codec parameters ?): Invalid "
+      "argument\nError initializing output stream 0:0 -- \n";
+  const struct {
+    std::string output;
+    std::optional<FailureCause> cause;
+    const char* tellingLine;
+  } cases[] = {
+      {"[mpeg1video @ 0x562a91bc96c0] MPEG-1/2 does not support 15/1 fps\n" + kEncoderNotOpened,
+       FailureCause::kFrameRate, "[mpeg1video @ 0x562a91bc96c0] MPEG-1/2 does not support 15/1 fps"},
+      {"[mpeg4 @ 0x5] timebase 1/90000 not supported by MPEG 4 standard, the maximum admitted "
+       "value for the timebase denominator is 65535\n" + kEncoderNotOpened,
+       FailureCause::kFrameRate, nullptr},
+      {"Invalid framerate value: 0/0\nExiting... (no such frame rate)\n", FailureCause::kFrameRate,
+       "Invalid framerate value: 0/0"},
+      {"[wmav2 @ 0x5592ad96d000] too many channels: got 6, need 2 or fewer\n" + kEncoderNotOpened,
+       FailureCause::kChannels, nullptr},
+      {"[libmp3lame @ 0x5] Specified channel layout '5.1(side)' is not supported\n",
+       FailureCause::kChannels, nullptr},
+      {"[aac @ 0x55da023b23c0] Specified sample rate 7000 is not supported\n" + kEncoderNotOpened,
+       FailureCause::kSampleRate, nullptr},
+      {"[wmav2 @ 0x5] sample rate is too high: 96000 > 48kHz\n", FailureCause::kSampleRate,
+       nullptr},
+      {"[h263 @ 0x563bd62b9b40] The specified picture size of 172x132 is not valid for the H.263 "
+       "codec.\nValid sizes are 128x96, 176x144, 352x288, 704x576, and 1408x1152. Try H.263+.\n" +
+           kEncoderNotOpened,
+       FailureCause::kFrameSize,
+       "Valid sizes are 128x96, 176x144, 352x288, 704x576, and 1408x1152. Try H.263+."},
+      {"[rv10 @ 0x5] width and height must be a multiple of 16\n", FailureCause::kFrameSize,
+       nullptr},
+      {"[libx264 @ 0x5] width not divisible by 2 (171x131)\n", FailureCause::kFrameSize, nullptr},
+      {"[psp @ 0x5588ed119600] PSP mode need one video and one audio stream\n" + kMuxerNotStarted +
+           "Conversion failed!\n",
+       FailureCause::kMissingStream,
+       "[psp @ 0x5588ed119600] PSP mode need one video and one audio stream"},
+      {"Output file #0 does not contain any stream\nExiting... (no stream)\n",
+       FailureCause::kMissingStream, "Output file #0 does not contain any stream"},
+      {"Stream map '0:a' matches no streams.\nTo ignore this, add a trailing '?' to the map.\n",
+       FailureCause::kMissingStream, nullptr},
+      {"Unknown encoder 'libfaac'\n", FailureCause::kCodecMissing, "Unknown encoder 'libfaac'"},
+      {"Decoder (codec cook) not found for input stream #0:0\nExiting... (no decoder)\n",
+       FailureCause::kCodecMissing, nullptr},
+      {"file:/out/clip.mp4: Operation not permitted\n", FailureCause::kFolderNotWritable, nullptr},
+      // No cause the program knows: the line that names it, not ffmpeg's general words.
+      {"[flv @ 0x555ba1674340] Audio codec mp3 not compatible with flv\n" + kMuxerNotStarted +
+           "Conversion failed!\n",
+       std::nullopt, "[flv @ 0x555ba1674340] Audio codec mp3 not compatible with flv"},
+      {"Input #0, rm, from 'clip.rm':\n" + kEncoderNotOpened + "Conversion failed!\n",
+       std::nullopt, "Input #0, rm, from 'clip.rm':"},
+  };
+  for (const auto& c : cases) {
+    ToolOutputRecord record;
+    record.Reset("clip.rm");
+    record.StepStarted();
+    record.Add(c.output);
+    EXPECT_EQ(record.Cause(), c.cause) << c.output;
+    if (c.tellingLine) EXPECT_EQ(record.LastMessage(), c.tellingLine) << c.output;
+  }
+}
+
+TEST(ToolOutputRecordTest, AFailureSaysWhyInPlainWordsOrInTheToolsTellingLine) {
+  EXPECT_EQ(FailureReason(FailureCause::kChannels, "[wmav2 @ 0x5] too many channels: got 6"),
+            "This format cannot take the source's number of sound channels.");
+  EXPECT_EQ(FailureReason(FailureCause::kUnknown,
+                          "[flv @ 0x555ba1674340] Audio codec mp3 not compatible with flv"),
+            "[flv] Audio codec mp3 not compatible with flv");
+  EXPECT_EQ(FailureReason(FailureCause::kUnknown, "[a @ 0x1] [b @ 0xff] at 0x10"),
+            "[a] [b] at 0x10");
+  EXPECT_EQ(FailureReason(FailureCause::kUnknown, ""), CauseText(FailureCause::kUnknown));
+}
+
 }  // namespace
 }  // namespace zandrel

@@ -96,9 +96,11 @@ TEST_F(KestruneRunTest, AProbeReadsTheInputAsFfmpegDoesAndPrintsItsTextAndStatus
       {"missing", folder_.Path() + "missing.rm", "No such file or directory"},
       {"a format the program never reads", mkv, "Format not on whitelist"},
   };
-  // Where libav's objects lay in memory differs from run to run.
+  // Where libav's objects lay in memory differs from run to run. kestrune's own lines of its
+  // streams' lengths (see AProbeTellsHowFarEachStreamReaches) are no part of ffmpeg's text.
   const auto withoutAddresses = [](const std::string& text) {
-    return std::regex_replace(text, std::regex("@ 0x[0-9a-f]+"), "@ ADDRESS");
+    const std::string ffmpegs = std::regex_replace(text, std::regex("Length of stream .*\n"), "");
+    return std::regex_replace(ffmpegs, std::regex("@ 0x[0-9a-f]+"), "@ ADDRESS");
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,6 +202,38 @@ TEST_F(KestruneRunTest, TheProgramsTranscodesMakeWhatTheirIntermediatesLack) {
         EXPECT_EQ(stream.sampleRate, 48000);
       }
     }
+  }
+}
+
+// After ffmpeg's report, a line for each stream tells how far its packets reach, which the report
+// does not: a file whose sound stops early shows it only there.
+TEST_F(KestruneRunTest, AProbeTellsHowFarEachStreamReaches) {
+  const std::string shortSound = folder_.Path() + "short sound.mp4";
+  ASSERT_EQ(RunProgram({ZANDREL_FFMPEG, "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                        "testsrc=size=176x144:rate=25:duration=3", "-f", "lavfi", "-i",
+                        "sine=duration=0.5", "-c:v", "mpeg4", "-c:a", "aac", shortSound})
+                .exitCode,
+            0);
+  const struct {
+    std::string path;
+    double video;  // seconds
+    double audio;
+  } cases[] = {{clip_, 3.0, 3.03}, {shortSound, 3.0, 0.5}};
+  const std::regex length(
+      R"(Length of stream #0:\d+ \((video|audio)\): ([0-9.]+) s, (\d+) packets)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string output = RunProgram({ZANDREL_KESTRUNE, "-i", c.path}).output;
+    std::map<std::string, double> seconds;
+    for (auto match = std::sregex_iterator(output.begin(), output.end(), length);
+         match != std::sregex_iterator(); ++match) {
+      seconds[(*match)[1]] = std::stod((*match)[2]);
+      EXPECT_GT(std::stoi((*match)[3]), 0);
+    }
+    ASSERT_EQ(seconds.size(), 2u) << output;
+    EXPECT_NEAR(seconds["video"], c.video, 0.05) << output;
+    EXPECT_NEAR(seconds["audio"], c.audio, 0.05) << output;
+    EXPECT_LT(output.find("Length of stream"), output.find("At least one output file")) << output;
   }
 }
 

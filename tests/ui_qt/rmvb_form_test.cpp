@@ -284,10 +284,11 @@ void RMVBFormTest::failedJobShowsTheFailureVerdict() {
   Click("EncodeButton");
 
   ZANDREL_TRY_COMPARE(watcher->boxes.size(), std::size_t{1});
-  // The verdict's reason on a second line, and the tools' last lines in the details.
-  QCOMPARE(watcher->boxes[0].text,
-           QStringLiteral("Can't codec \"%1\".\nThe details show the tools' last messages.")
-               .arg(QString::fromStdString(source)));
+  // The verdict's reason on a second line (the encoder's telling line), and the tools' last lines
+  // in the details.
+  QCOMPARE(
+      watcher->boxes[0].text,
+      QStringLiteral("Can't codec \"%1\".\nnothing written").arg(QString::fromStdString(source)));
   QCOMPARE(watcher->boxes[0].title, QStringLiteral("ERROR"));
   QCOMPARE(watcher->boxes[0].icon, QMessageBox::Critical);
   QCOMPARE(watcher->boxes[0].buttons.first(), QStringLiteral("OK"));

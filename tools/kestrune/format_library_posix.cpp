@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kFormatLibraryName =
     "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
 
-// Fills every call from the library, whose handle also finds those of the utility library it
-// needs. False at the first one missing.
+// Fills every call from the library, whose handle also finds those of the codec and utility
+// libraries it needs. False at the first one missing.
 bool FindCalls(void* handle, FormatLibrary& library) {
 #define ZANDREL_FIND_CALL(name)                                             \
   library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \

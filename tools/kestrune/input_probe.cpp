@@ -1,9 +1,12 @@
 #include "input_probe.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "child_streams.h"
 #include "file_paths.h"
@@ -73,6 +76,70 @@ void GuessChannelLayouts(const FormatLibrary& av, const AVFormatContext& input) 
   }
 }
 
+// How far a stream reaches: the end of its latest packet, in its own time base.
+struct StreamReach {
+  int64_t end = AV_NOPTS_VALUE;
+  long long packets = 0;
+};
+
+struct PacketFree {
+  const FormatLibrary* av;
+  void operator()(AVPacket* packet) const { av->av_packet_free(&packet); }
+};
+
+// Reads every packet of the input, without decoding it, for where each stream ends. A read that
+// fails (a file cut short) ends the reading: what was read so far is what a player gets.
+std::vector<StreamReach> ReadStreamReaches(const FormatLibrary& av, AVFormatContext& input) {
+  std::vector<StreamReach> reaches(input.nb_streams);
+  const std::unique_ptr<AVPacket, PacketFree> packet(av.av_packet_alloc(), PacketFree{&av});
+  if (!packet) return reaches;
+  while (av.av_read_frame(&input, packet.get()) >= 0) {
+    // A stream may appear only once its first packet has been read.
+    const auto index = static_cast<std::size_t>(packet->stream_index);
+    if (index >= reaches.size()) reaches.resize(index + 1);
+    StreamReach& reach = reaches[index];
+    ++reach.packets;
+    const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (time != AV_NOPTS_VALUE) {
+      const int64_t end = time + std::max<int64_t>(packet->duration, 0);
+      reach.end = reach.end == AV_NOPTS_VALUE ? end : std::max(reach.end, end);
+    }
+    av.av_packet_unref(packet.get());
+  }
+  return reaches;
+}
+
+// ffmpeg's report gives the file's length alone; a file whose sound stops early or whose video
+// is cut short shows only here. One line per video and audio stream, after the report: how long
+// after the file's start its last packet ends, and how many packets it has, as in
+// "Length of stream #0:1 (audio): 9.984 s, 431 packets" ("N/A" when its packets carry no time).
+void ReportStreamLengths(const FormatLibrary& av, AVFormatContext& input) {
+  const std::vector<StreamReach> reaches = ReadStreamReaches(av, input);
+  const double start =
+      input.start_time == AV_NOPTS_VALUE ? 0 : static_cast<double>(input.start_time) / AV_TIME_BASE;
+  for (unsigned index = 0; index < input.nb_streams && index < reaches.size(); ++index) {
+    const AVStream& stream = *input.streams[index];
+    const AVMediaType type = stream.codecpar->codec_type;
+    if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) ||
+        (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) {
+      continue;
+    }
+    const char* kind = type == AVMEDIA_TYPE_VIDEO ? "video" : "audio";
+    const StreamReach& reach = reaches[index];
+    if (reach.packets > 0 && reach.end == AV_NOPTS_VALUE) {
+      av.av_log(nullptr, AV_LOG_INFO, "Length of stream #0:%u (%s): N/A, %lld packets\n", index,
+                kind, reach.packets);
+      continue;
+    }
+    const double seconds =
+        reach.packets == 0
+            ? 0
+            : std::max(0.0, static_cast<double>(reach.end) * av_q2d(stream.time_base) - start);
+    av.av_log(nullptr, AV_LOG_INFO, "Length of stream #0:%u (%s): %.3f s, %lld packets\n", index,
+              kind, seconds, reach.packets);
+  }
+}
+
 struct InputClose {
   const FormatLibrary* av;
   void operator()(AVFormatContext* input) const { av->avformat_close_input(&input); }
@@ -100,6 +167,7 @@ bool ReadInput(const FormatLibrary& av, const std::string& url) {
   }
   GuessChannelLayouts(av, *input);
   av.av_dump_format(input.get(), 0, url.c_str(), 0);
+  ReportStreamLengths(av, *input);
   return true;
 }
 
