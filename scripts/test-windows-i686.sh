@@ -106,6 +106,8 @@ if ! mount_binfmt_misc; then
   exit 1
 fi
 bash scripts/install-windows-deps.sh --tests
+# NSIS makes the installer; unzip unpacks the zip as a user does.
+install_missing_packages nsis unzip
 install_qemu
 register_i386_entry
 install_wine32

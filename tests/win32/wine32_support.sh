@@ -47,13 +47,15 @@ host_path() {
 }
 
 # The Windows programs running in the prefix other than Wine's own, which live in C:\windows:
-# one Windows path each. A program started by another (an uninstaller's copy of itself) is
-# among them.
+# one name each, as it was started. A program started by another (an uninstaller's copy of
+# itself) is among them.
 prefix_programs() {
   local pid
   for pid in $(pgrep -u "$(id -u)" -f -- "$WINE32_LOADER"); do
     tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -im1 '^[a-z]:[\]'
+    # The command line of qemu: its own path, the loader's (once or twice), then the program's.
+    awk -v RS='\0' -v loader="$WINE32_LOADER" 'NR > 1 && $0 != loader { print; exit }' \
+      "/proc/$pid/cmdline" 2>/dev/null
   done | grep -iv '^c:[\]windows[\]' || true
 }
 
