@@ -85,21 +85,6 @@ wine_launcher_loader() {
   sh -x "$(command -v wine)" --version 2>&1 >/dev/null | sed -n 's/^+ exec \([^ ]*\).*/\1/p'
 }
 
-# An X server of the suite's own, for every Windows program of the prefix: Wine's desktop starts
-# with the prefix's first program and stays, so a display given later would come too late.
-start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-  display_pid=$!
-  local waited=0
-  until [ -s "$WORK/display" ]; do
-    kill -0 "$display_pid" 2>/dev/null && [ $waited -lt 300 ] || return 1
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  DISPLAY=":$(cat "$WORK/display")"
-  export DISPLAY
-}
-
 if ! mount_binfmt_misc; then
   echo "test-windows-i686: this machine cannot mount binfmt_misc, so it cannot run the 32-bit" \
     "Windows program; ZANDREL_SKIP_WIN32=1 leaves that suite out"
@@ -125,7 +110,7 @@ echo "build: $((SECONDS - build_started)) s"
 finish() {
   local status=$?
   stop_wine32
-  [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
+  stop_display
   rm -rf "$WORK"
   if [ -z "$summarised" ]; then
     check_fails "the suite ran to its end" "it stopped with status $status"
@@ -133,7 +118,7 @@ finish() {
   fi
 }
 WORK=$(mktemp -d)
-display_pid='' summarised=''
+summarised=''
 trap finish EXIT
 emulated_started=$SECONDS
 start_display

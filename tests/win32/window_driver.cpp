@@ -1,7 +1,7 @@
 // Drives the shipped zandrel.exe from outside, as a user does: starts it with a clip on its command
 // line (as "Open with" does), picks the output folder and the format, presses Convert, waits for
-// the verdict, saves a picture of the screen, presses OK and closes the window. It prints what it
-// saw, one line each, for the calling script to compare:
+// the verdict, lets the calling script take a picture of the screen, presses OK and closes the
+// window. It prints what it saw, one line each, for the script to compare:
 //   window: <caption>
 //   source: <the source box's text>
 //   verdict: <the box's title>: <its text>
@@ -9,7 +9,10 @@
 // and ends with status 0 once it got through every step; otherwise its last line is
 // "stuck: <what it waited for>" and the status 1.
 //
-//   window_driver.exe PROGRAM SOURCE OUTPUT_FOLDER FORMAT_INDEX SCREENSHOT.bmp
+// Once it has printed the verdict it waits for the file PICTURE_TAKEN to exist: Wine's copy of
+// the screen (BitBlt from the screen) does not show the windows as the X server does.
+//
+//   window_driver.exe PROGRAM SOURCE OUTPUT_FOLDER FORMAT_INDEX PICTURE_TAKEN
 #include <windows.h>
 
 #include <chrono>
@@ -129,55 +132,17 @@ void Press(HWND dialog, int id) {
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-// The whole screen as a 32-bit BMP file.
-bool SaveScreen(const wchar_t* path) {
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-  SelectObject(memory, previous);
-
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = width;
-  info.biHeight = height;  // bottom-up, as BMP files keep their rows
-  info.biPlanes = 1;
-  info.biBitCount = 32;
-  info.biCompression = BI_RGB;
-  std::vector<char> pixels(static_cast<std::size_t>(width) * height * 4);
-  const int rows = GetDIBits(memory, bitmap, 0, height, pixels.data(),
-                             reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  if (rows != height) return false;
-
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;  // "BM"
-  file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-  FILE* out = _wfopen(path, L"wb");
-  if (out == nullptr) return false;
-  const bool written = std::fwrite(&file, sizeof file, 1, out) == 1 &&
-                       std::fwrite(&info, sizeof info, 1, out) == 1 &&
-                       std::fwrite(pixels.data(), pixels.size(), 1, out) == 1;
-  return std::fclose(out) == 0 && written;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 6) {
-    std::fputs("usage: window_driver PROGRAM SOURCE OUTPUT_FOLDER FORMAT_INDEX SCREENSHOT.bmp\n",
+    std::fputs("usage: window_driver PROGRAM SOURCE OUTPUT_FOLDER FORMAT_INDEX PICTURE_TAKEN\n",
                stderr);
     return 2;
   }
   const std::wstring program = argv[1], source = argv[2], folder = argv[3];
   const int format = _wtoi(argv[4]);
-  const wchar_t* screenshot = argv[5];
+  const wchar_t* pictureTaken = argv[5];
 
   std::wstring commandLine = L"\"" + program + L"\" \"" + source + L"\"";
   STARTUPINFOW startup{};
@@ -204,13 +169,12 @@ int wmain(int argc, wchar_t** argv) {
   HWND verdict = nullptr;
   if (!WaitFor([&] { return (verdict = Verdict(id)) != nullptr; }, kConversionLimit))
     Stuck("the verdict");
-  // Painted before the picture is taken.
-  UpdateWindow(window);
-  UpdateWindow(verdict);
-  Ask(verdict, WM_NULL);
   Say("verdict: " + Utf8(CaptionOf(verdict)) + ": " +
       Utf8(TextOf(GetDlgItem(verdict, IDC_MESSAGE_TEXT))));
-  if (!SaveScreen(screenshot)) Stuck("the screen's picture to be saved");
+  if (!WaitFor([&] { return GetFileAttributesW(pictureTaken) != INVALID_FILE_ATTRIBUTES; },
+               kEndLimit)) {
+    Stuck("the screen's picture");
+  }
 
   Press(verdict, IDOK);
   const auto idle = [&] {

@@ -29,6 +29,27 @@ stop_wine32() {
   wineserver -k 2>/dev/null || true
 }
 
+# An X server of the suite's own, for every Windows program of the prefix: Wine's desktop starts
+# with the prefix's first program and stays, so a display given later would come too late.
+readonly WINE32_SCREEN=1024x768
+display_pid=''
+start_display() {
+  Xvfb -displayfd 3 -screen 0 "${WINE32_SCREEN}x24" -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+  display_pid=$!
+  local waited=0
+  until [ -s "$WORK/display" ]; do
+    kill -0 "$display_pid" 2>/dev/null && [ $waited -lt 300 ] || return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  DISPLAY=":$(cat "$WORK/display")"
+  export DISPLAY
+}
+
+stop_display() {
+  [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
+}
+
 # A host path as the prefix sees it, on drive Z:, which is the host's root folder.
 windows_path() {
   local path
