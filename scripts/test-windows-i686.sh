@@ -23,6 +23,21 @@ source tests/win32/zip_formats_test.sh
 source tests/win32/installer_test.sh
 source tests/win32/window_test.sh
 
+# Stops what the suite started; a run that stopped before its end counts as a failed check.
+finish() {
+  local status=$?
+  stop_wine32
+  stop_display
+  rm -rf "$WORK"
+  if [ -z "$summarised" ]; then
+    check_fails "the suite ran to its end" "it stopped with status $status"
+    checks_summary || true
+  fi
+}
+WORK=$(mktemp -d)
+summarised=''
+trap finish EXIT
+
 binfmt=/proc/sys/fs/binfmt_misc
 # qemu's entry for 32-bit x86 programs, as its own binfmt configuration spells it; Debian
 # registers none on amd64. P keeps the program's argv[0], F opens qemu now, so that it is found
@@ -86,9 +101,10 @@ wine_launcher_loader() {
 }
 
 if ! mount_binfmt_misc; then
-  echo "test-windows-i686: this machine cannot mount binfmt_misc, so it cannot run the 32-bit" \
-    "Windows program; ZANDREL_SKIP_WIN32=1 leaves that suite out"
-  exit 1
+  check_fails binfmt_misc "this machine cannot mount it, so it cannot run the 32-bit Windows\
+ program (ZANDREL_SKIP_WIN32=1 leaves that suite out)"
+  summarised=yes
+  checks_summary
 fi
 bash scripts/install-windows-deps.sh --tests
 # NSIS makes the installer; unzip unpacks the zip as a user does.
@@ -106,20 +122,6 @@ zip=$PWD/build-windows-i686/zandrel-$version-win32.zip
 setup=$PWD/build-windows-i686/zandrel-$version-win32-setup.exe
 echo "build: $((SECONDS - build_started)) s"
 
-# Ends the emulated part; a run that stopped before its end counts as a failed check.
-finish() {
-  local status=$?
-  stop_wine32
-  stop_display
-  rm -rf "$WORK"
-  if [ -z "$summarised" ]; then
-    check_fails "the suite ran to its end" "it stopped with status $status"
-    checks_summary || true
-  fi
-}
-WORK=$(mktemp -d)
-summarised=''
-trap finish EXIT
 emulated_started=$SECONDS
 start_display
 start_wine32 "$WORK/prefix"

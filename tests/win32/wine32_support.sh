@@ -12,7 +12,9 @@ wine32() {
 
 # A new 32-bit prefix, booted, with one wineserver for the whole suite: under emulation, each
 # session that starts Wine's services costs about ten seconds more than a program does.
+wine32_prefix=''
 start_wine32() {
+  wine32_prefix=$1
   export WINEPREFIX="$1" WINEARCH=win32 WINEDEBUG=-all WINELOADER=$WINE32_LOADER
   # Quiet, without the offers to install Mono and Gecko; Wine's menu builder stays off, so that a
   # Start-menu entry does not reach this machine's own menus.
@@ -26,7 +28,7 @@ start_wine32() {
 }
 
 stop_wine32() {
-  wineserver -k 2>/dev/null || true
+  [ -z "$wine32_prefix" ] || WINEPREFIX=$wine32_prefix wineserver -k 2>/dev/null || true
 }
 
 # An X server of the suite's own, for every Windows program of the prefix: Wine's desktop starts
