@@ -11,9 +11,18 @@ prefix_drive_files() {
   (cd "$WINEPREFIX/drive_c" && find . | grep -v '^\./users/[^/]*/Temp/~nsu[^/]*\.tmp' | LC_ALL=C sort)
 }
 
-# The registry's lines that name Zandrel, anywhere.
+# The registry's lines that name Zandrel, anywhere, after the export's first line.
 zandrel_registry_lines() {
-  export_registry | grep -i zandrel || true
+  local registry
+  registry=$(export_registry) || return 1
+  head -n 1 <<<"$registry"
+  grep -i zandrel <<<"$registry" || true
+}
+
+# Two results of zandrel_registry_lines are the same, the second one read: two failed exports
+# must not compare equal.
+same_exports() {
+  [ "$(head -n 1 "$2")" = "Windows Registry Editor Version 5.00" ] && diff "$1" "$2"
 }
 
 # test_installer SETUP ZIP CLIP VERSION
@@ -27,7 +36,7 @@ test_installer() {
   local uninstall_key='HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zandrel'
 
   prefix_drive_files >"$WORK/drive-before.txt"
-  zandrel_registry_lines >"$WORK/registry-before.txt"
+  zandrel_registry_lines >"$WORK/registry-before.txt" || true
   local status=0
   wine32 "$(windows_path "$setup")" /S /CurrentUser || status=$?
   check_equal "installer: /S /CurrentUser's exit status" 0 "$status"
@@ -76,8 +85,8 @@ test_installer() {
   prefix_drive_files >"$WORK/drive-after.txt"
   check_that "installer: no file left after the uninstall" \
     diff "$WORK/drive-before.txt" "$WORK/drive-after.txt"
-  zandrel_registry_lines >"$WORK/registry-after.txt"
+  zandrel_registry_lines >"$WORK/registry-after.txt" || true
   check_that "installer: no key left after the uninstall" \
-    diff "$WORK/registry-before.txt" "$WORK/registry-after.txt"
+    same_exports "$WORK/registry-before.txt" "$WORK/registry-after.txt"
   echo "installer: installed, converted and removed in $((SECONDS - started)) s"
 }

@@ -20,6 +20,7 @@ test_window() {
   local outputs="$WORK/Fenêtre"
   mkdir -p "$outputs"
   local status=0 driver
+  : >"$WORK/window.txt"
   wine32 "$WORK/window_driver.exe" "$(windows_path "$folder/zandrel.exe")" \
     "$(windows_path "$clip")" "$(windows_path "$outputs")\\" 0 \
     "$(windows_path "$WORK/picture-taken")" >"$WORK/window.txt" 2>&1 &

@@ -91,12 +91,15 @@ wait_for_prefix_programs() {
   done
 }
 
-# The whole registry of the prefix, or the key given, as text (regedit writes UTF-16).
+# The whole registry of the prefix, or the key given, as text (regedit writes UTF-16); fails
+# unless regedit wrote an export.
 export_registry() {
-  local file="$WORK/registry.reg"
-  wine32 regedit.exe /E "$(windows_path "$file")" "$@" &&
-    iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r'
+  local file="$WORK/registry.reg" text
+  wine32 regedit.exe /E "$(windows_path "$file")" "$@" || return 1
+  text=$(iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r') || return 1
   rm -f "$file"
+  [ "${text%%$'\n'*}" = "Windows Registry Editor Version 5.00" ] || return 1
+  printf '%s\n' "$text"
 }
 
 # registry_value REG_TEXT KEY NAME: a string value of exported registry text ("" names the key's
