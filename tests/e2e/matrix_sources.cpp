@@ -15,9 +15,10 @@ fs::path PathOf(const std::string& text) {
   return fs::path(std::u8string(text.begin(), text.end()));
 }
 
-// The recipe's ffmpeg arguments, the output's path left out, as a short hexadecimal text.
+// The recipe's ffmpeg arguments, the output's path left out, as a short hexadecimal text. The
+// command is made for the sources' folder, a path that Wine can name on its host too.
 std::string RecipeKey(const ClipRecipe& recipe) {
-  std::vector<std::string> command = FlashAndBeepClipCommand("", recipe);
+  std::vector<std::string> command = FlashAndBeepClipCommand(ZANDREL_MATRIX_SOURCES, recipe);
   command.pop_back();
   std::string joined;
   for (const std::string& argument : command) joined += argument + '\n';
