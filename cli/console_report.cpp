@@ -72,7 +72,7 @@ void ConsoleReport::Summary(const BatchCounts& counts) {
   std::ostream& out = text_.stream;
   out << counts.converted << " converted, ";
   if (counts.skipped > 0) out << counts.skipped << " skipped, ";
-  if (counts.partial > 0) out << counts.partial << " partly converted, ";
+  if (counts.partial > 0) out << counts.partial << " partial, ";
   out << counts.failed << " failed";
   if (counts.stopped > 0) out << ", " << counts.stopped << " stopped";
   if (const int waiting = counts.total - counts.Ended(); waiting > 0) {

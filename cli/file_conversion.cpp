@@ -44,7 +44,7 @@ void FileConversion::Dispatch(Handler handler) {
 void FileConversion::Start() {
   started_ = Clock::now();
   Dispatch([this] { job_.Start(request_); });
-  chosenOutput_ = job_.Fields().FOutputFile;
+  chosenOutput_ = job_.PlannedOutput();
   NoteEnd();
 }
 
@@ -79,7 +79,7 @@ FileProgress FileConversion::Progress() const {
   const auto now = Clock::now();
   FileProgress progress;
   progress.source = SourceOf(request_);
-  progress.output = job_.Fields().FOutputFile;
+  progress.output = job_.PlannedOutput();
   progress.stepCount = request_.format != nullptr && IsTwoStep(*request_.format) ? 2 : 1;
   switch (job_.State()) {
     case JobState::kEncoding:
@@ -114,7 +114,7 @@ FileResult FileConversion::Result() const {
     result.status = FileStatus::kSkipped;
     result.output = verdict->output;
   } else if (verdict && verdict->succeeded) {
-    result.status = verdict->note.empty() ? FileStatus::kConverted : FileStatus::kPartial;
+    result.status = verdict->partial ? FileStatus::kPartial : FileStatus::kConverted;
     result.output = verdict->output;
     result.reason = verdict->note;
   } else if (verdict) {

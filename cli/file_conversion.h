@@ -21,7 +21,8 @@ struct FileResult {
   std::string source;
   std::string output;  // the converted file; empty unless converted (partly or wholly) or skipped
   FileStatus status = FileStatus::kFailed;
-  // Why it was not converted, or was converted only partly, in plain words; empty when converted.
+  // Why it was not converted, or was converted only partly, in plain words; for a converted file
+  // what its user must know all the same, or nothing.
   std::string reason;
   double seconds = 0;                   // from its start to its end
   std::vector<std::string> toolOutput;  // the tools' last lines, oldest first

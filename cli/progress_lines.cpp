@@ -86,7 +86,7 @@ std::string EndedFileLine(const FileResult& result) {
   switch (result.status) {
     case FileStatus::kConverted:
       return "Converted " + Quoted(result.source) + " to " + Quoted(result.output) + " in " +
-             Seconds(result.seconds) + ".";
+             Seconds(result.seconds) + "." + (result.reason.empty() ? "" : " " + result.reason);
     case FileStatus::kPartial:
       return "Converted " + Quoted(result.source) + " to " + Quoted(result.output) + " in " +
              Seconds(result.seconds) + ", partly: " + result.reason;

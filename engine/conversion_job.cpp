@@ -10,10 +10,11 @@
 #include "format_table.h"
 #include "media_report.h"
 #include "output_check.h"
-#include "reserved_names.h"
+#include "path_rules.h"
 #include "text_readings.h"
 #include "tool_output_parser.h"
 #include "verdict_texts.h"
+#include "work_folder.h"
 
 namespace zandrel {
 namespace {
@@ -25,6 +26,20 @@ bool ToolStoppedUnexpectedly(std::optional<int> exitStatus) {
 }
 
 bool IsEmptyFile(const std::string& path) { return FileExists(path) && FileSizeOf(path) == 0; }
+
+// Anything at all under the name, a folder too: the output could not take it.
+bool EntryExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(PathFromText(path), error));
+}
+
+std::string WithDelimiter(std::string folder) {
+  if (folder.empty() || !IsPathDelimiter(folder.back())) folder += kPathDelimiter;
+  return folder;
+}
+
+// Less than this of a source read is not a partial output but a failure: nothing a user wants.
+constexpr double kLeastPartialSeconds = 1.0;
 
 // Clears a flag on every way out of a scope, an exception included.
 class FlagReset {
@@ -53,48 +68,47 @@ void ConversionJob::ShowProgress(int position) {
   host_.ProcessMessages();
 }
 
-std::string ConversionJob::ReserveOutputFile() {
-  // A name is taken when anything is there, or another process created it first. A folder that
-  // cannot be written to takes the first free name, and its tool then says why it cannot write.
-  const ExistenceTest taken = [](const std::string& path) {
-    return CreateNewFile(path) == NewFile::kTaken;
-  };
+std::string ConversionJob::FirstFreeOutputName(const ExistenceTest& taken) const {
   return GetOutputFileName(job_.FSourceFile, request_.outputFolder,
                            std::string(request_.format->suffix), taken);
 }
 
-std::string ConversionJob::MakePrivateTempFile() {
+void ConversionJob::MakeJobFolder() {
   const std::string tempDir = GetTempDir();
-  privateFolder_ = CreatePrivateFolder(tempDir);
+  RemoveAbandonedJobFolders(tempDir);
+  privateFolder_ = CreateOwnedFolder(tempDir, kJobFolderPrefix, privateFolderLock_);
   if (privateFolder_.empty()) {
-    throw std::runtime_error("Can't create temp file \"" + tempDir + "zandrel-{UniqueID}\".");
+    throw std::runtime_error("Can't create temp file \"" + tempDir + kJobFolderPrefix +
+                             "{UniqueID}\".");
   }
-  return MakeTempFileName(privateFolder_ +
-                          ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
 }
 
-std::string ConversionJob::EarlierOutputFile() const {
-  if (!request_.skipConverted) return {};
-  const std::string ownName =
-      GetOutputFileName(job_.FSourceFile, request_.outputFolder,
-                        std::string(request_.format->suffix),
-                        [](const std::string&) { return false; });
-  return FileExists(ownName) ? ownName : std::string();
+std::vector<std::string> ConversionJob::EarlierOutputFiles() const {
+  std::vector<std::string> earlier;
+  if (!request_.skipConverted) return earlier;
+  // The names are taken in order, so the outputs of earlier runs end at the first free one.
+  FirstFreeOutputName([&](const std::string& candidate) {
+    if (!FileExists(candidate)) return false;
+    earlier.push_back(candidate);
+    return true;
+  });
+  return earlier;
 }
 
 bool ConversionJob::TakeOutputNames() {
-  job_.FOutputFile = ReserveOutputFile();
-  if (job_.FOutputFile.empty()) return false;
-  if (IsTwoStep(*request_.format)) {
-    try {
-      job_.FTempFile = MakePrivateTempFile();
-    } catch (...) {
-      DeleteFileQuietly(std::exchange(job_.FOutputFile, {}));
-      throw;
+  RemoveAbandonedWorkingFiles(WithDelimiter(request_.outputFolder));
+  plannedOutput_ = FirstFreeOutputName(EntryExists);
+  if (plannedOutput_.empty()) return false;
+  if (NeedsJobFolder(*request_.format)) {
+    MakeJobFolder();
+    if (IsTwoStep(*request_.format)) {
+      job_.FTempFile = MakeTempFileName(privateFolder_ +
+                                        ChangeFileExt(ExtractFileName(job_.FSourceFile), ".mp4"));
     }
   }
+  job_.FOutputFile = working_.Create(plannedOutput_);
   toolOutput_.Reset(job_.FSourceFile, job_.FTempFile);
-  observer_.ProgressCaptionChanged("Progress: output " + Quoted(job_.FOutputFile) + " ...");
+  observer_.ProgressCaptionChanged("Progress: output " + Quoted(plannedOutput_) + " ...");
   return true;
 }
 
@@ -115,20 +129,25 @@ void ConversionJob::Start(const ConversionRequest& request) {
   lastStepConverted_.reset();
   sourceReport_.clear();
   outputReport_.clear();
-  earlierOutput_ = EarlierOutputFile();
-  if (earlierOutput_.empty()) {
+  earlierNotWhole_.clear();
+  plannedOutput_.clear();
+  earlierOutputs_ = EarlierOutputFiles();
+  earlierOutput_.clear();
+  if (earlierOutputs_.empty()) {
     if (!TakeOutputNames()) return;
   } else {
-    // The names are taken only once the earlier output has proved not to be whole.
-    job_.FOutputFile = earlierOutput_;
+    // The names are taken only once no earlier output has proved whole.
+    earlierOutput_ = earlierOutputs_.front();
+    earlierOutputs_.erase(earlierOutputs_.begin());
+    job_.FOutputFile = plannedOutput_ = earlierOutput_;
     toolOutput_.Reset(job_.FSourceFile);
-    observer_.ProgressCaptionChanged("Progress: output " + Quoted(job_.FOutputFile) + " ...");
+    observer_.ProgressCaptionChanged("Progress: output " + Quoted(plannedOutput_) + " ...");
   }
 
   StartStep();
   if (!running_) {  // nothing started: the names the job took are free again
     DeleteTempFiles();
-    if (earlierOutput_.empty()) DeleteFileQuietly(job_.FOutputFile);
+    working_.Discard();
   }
 }
 
@@ -162,9 +181,10 @@ void ConversionJob::StartStep() {
     return;
   }
 
-  const ToolCommand command = BuildStepCommand(job_, *request_.format, FAppDir);
+  ToolCommand command = BuildStepCommand(job_, *request_.format, FAppDir);
+  command.SetVariable(kWorkFolderVariable, privateFolder_);
   if (!verifying && job_.FStep > stProbe && IsTwoStep(*request_.format)) {
-    observer_.ProgressCaptionChanged("Progress: output " + Quoted(job_.FOutputFile) + " ... (step " +
+    observer_.ProgressCaptionChanged("Progress: output " + Quoted(plannedOutput_) + " ... (step " +
                                std::to_string(job_.FStep - 1) + ")");
   }
   observer_.ProgressPositionChanged(verifying ? kBarFull : kBarEmpty);
@@ -262,8 +282,8 @@ void ConversionJob::EndStep() {
 
   EndJob();
   runner_.TerminateChild();
-  // The job created the output's name, so whatever a failed step left there is its own.
-  if (FileExists(job_.FOutputFile)) DeleteFileQuietly(job_.FOutputFile);
+  // The working file is the job's own, so whatever a failed step left there goes.
+  working_.Discard();
   if (state_ == JobState::kIdle) return;  // a failed start already showed idle looks
   if (job_.FOutputFile.empty()) return SetState(JobState::kIdle);
   ShowVerdict(Failure(ToolStoppedUnexpectedly(exitStatus)
@@ -289,15 +309,37 @@ void ConversionJob::EndVerify() {
   const MediaReport source = ReadMediaReport(sourceReport_);
   if (!earlierOutput_.empty()) return EndCheckOfEarlierOutput(source);
   EndJob();
-  const std::optional<FailureCause> fault = OutputFault(source);
-  if (fault) DeleteFileQuietly(job_.FOutputFile);
+  std::optional<FailureCause> fault = OutputFault(source);
+  const std::optional<std::string> endsEarly = SourceEndsEarlyNote(source.seconds, readFromSource_);
+  if (!fault && endsEarly && *readFromSource_ < kLeastPartialSeconds) {
+    fault = FailureCause::kDamagedSource;
+  }
+  if (fault) working_.Discard();
   if (state_ == JobState::kIdle) return;  // the probe did not start: nothing was checked
   if (fault) return ShowVerdict(Failure(*fault));
+  PublishOutput(source);
+}
+
+void ConversionJob::PublishOutput(const MediaReport& source) {
+  const WorkingOutput::Published published = working_.Publish(
+      job_.FSourceFile, request_.outputFolder, std::string(request_.format->suffix));
+  if (published.failure) {
+    working_.Discard();
+    return ShowVerdict(Failure(*published.failure));
+  }
+  job_.FOutputFile = published.path;
   JobOutcome outcome;
   outcome.source = job_.FSourceFile;
-  outcome.output = job_.FOutputFile;
+  outcome.output = published.path;
   outcome.succeeded = true;
-  outcome.note = SourceEndsEarlyNote(source.seconds, readFromSource_).value_or("");
+  const std::optional<std::string> endsEarly = SourceEndsEarlyNote(source.seconds, readFromSource_);
+  outcome.partial = endsEarly.has_value();
+  outcome.note = endsEarly.value_or("");
+  if (!earlierNotWhole_.empty()) {
+    if (!outcome.note.empty()) outcome.note += "\n";
+    outcome.note += "An earlier output, " + Quoted(earlierNotWhole_) +
+                    ", does not read back whole and was left as it is.";
+  }
   outcome.toolOutputTail = toolOutput_.Lines();
   ShowVerdict(std::move(outcome));
 }
@@ -316,7 +358,14 @@ void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
     outcome.skipped = true;
     return ShowVerdict(std::move(outcome));
   }
+  if (earlierNotWhole_.empty()) earlierNotWhole_ = earlier;
   outputReport_.clear();
+  if (!earlierOutputs_.empty()) {
+    earlierOutput_ = earlierOutputs_.front();
+    earlierOutputs_.erase(earlierOutputs_.begin());
+    job_.FOutputFile = earlierOutput_;
+    return StartStep();
+  }
   if (!TakeOutputNames()) {
     EndJob();
     job_.FOutputFile.clear();
@@ -328,15 +377,17 @@ void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
 
 void ConversionJob::RefuseSource(FailureCause cause) {
   EndJob();
-  // An earlier output that was to be checked is not the job's own; a name it reserved is.
-  if (std::exchange(earlierOutput_, {}).empty()) DeleteFileQuietly(job_.FOutputFile);
+  // An earlier output that was to be checked is not the job's own; a working file is.
+  earlierOutput_.clear();
+  earlierOutputs_.clear();
+  working_.Discard();
   ShowVerdict(Failure(cause));
 }
 
 JobOutcome ConversionJob::Failure(FailureCause cause) const {
   JobOutcome outcome;
   outcome.source = job_.FSourceFile;
-  outcome.output = job_.FOutputFile;
+  outcome.output = plannedOutput_;
   outcome.reason = FailureReason(cause, toolOutput_.LastMessage());
   outcome.cause = cause;
   outcome.toolOutputTail = toolOutput_.Lines();
@@ -353,6 +404,7 @@ void ConversionJob::EndJob() {
 void ConversionJob::DeleteTempFiles() {
   if (FileExists(job_.FTempFile)) DeleteFileQuietly(job_.FTempFile);
   job_.FTempFile.clear();
+  privateFolderLock_.Release();  // Windows removes no folder that a handle keeps from deletion
   // The folder is the job's own: nothing else can be in it.
   if (!privateFolder_.empty()) {
     std::error_code ignored;
@@ -388,10 +440,8 @@ void ConversionJob::Stop() {
 
 void ConversionJob::DeleteUnfinishedFiles() {
   DeleteTempFiles();
-  // An earlier output being checked is not the job's own.
-  if (running_ && earlierOutput_.empty() && FileExists(job_.FOutputFile)) {
-    DeleteFileQuietly(job_.FOutputFile);
-  }
+  // An earlier output being checked is not the job's own, and is no working file.
+  working_.Discard();
 }
 
 void ConversionJob::Close() {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "child_runner.h"
 #include "converted_time.h"
@@ -12,6 +13,7 @@
 #include "media_report.h"
 #include "tool_check.h"
 #include "tool_output_record.h"
+#include "working_output.h"
 
 namespace zandrel {
 
@@ -25,9 +27,9 @@ class ConversionJob {
                 ToolSignatures signatures = BuiltToolSignatures());
 
   // Checks the request, for one source, resets the job and starts its first step. With
-  // skip-converted on, a source whose output under its own name (no number) is already there and
-  // reads back whole, as a new output must, is not converted again: its verdict is a success
-  // marked skipped.
+  // skip-converted on, a source with an output already there, under its own name or a numbered
+  // one, that reads back whole, as a new output must, is not converted again: its verdict is a
+  // success marked skipped.
   void Start(const ConversionRequest& request);
   // Reads the running tool and moves the job on; the host calls it every 100 ms while its timer
   // is on.
@@ -45,21 +47,26 @@ class ConversionJob {
   // The current step's tool has ended: the next tick ends the step.
   bool ToolHasEnded() { return running_ && runner_.ChildHasEnded(); }
 
+  // FOutputFile is the working file that the tools write; the output takes this name, or the
+  // next free one, once it reads back whole.
   const JobFields& Fields() const { return job_; }
+  const std::string& PlannedOutput() const { return plannedOutput_; }
   const std::string& AppDir() const { return FAppDir; }
 
  private:
   void ShowError(const std::string& message);
   void ShowProgress(int position);
-  // Picks the output's name and creates it, so that no other process can take it.
-  std::string ReserveOutputFile();
-  // Names the intermediate file in a new folder of the job's own under the temporary folder.
-  std::string MakePrivateTempFile();
-  // With skipping on, the output under its own name when a file is there; empty otherwise.
-  std::string EarlierOutputFile() const;
-  // Reserves the output's name and, for a two-step format, the intermediate file's; false when no
-  // name is free.
+  // Makes the job's own folder under the temporary folder, after clearing away those of jobs
+  // that died.
+  void MakeJobFolder();
+  // With skipping on, the outputs already there under the source's output names, in the order of
+  // the names; empty otherwise.
+  std::vector<std::string> EarlierOutputFiles() const;
+  // Plans the output's name, creates its working file and, where the format needs them, the
+  // job's folder and the intermediate file's name; false when no name is free.
   bool TakeOutputNames();
+  // The output names of the source in the chosen folder; the first free one is the plan.
+  std::string FirstFreeOutputName(const ExistenceTest& taken) const;
   // The state of the step in job_.FStep.
   JobState StepState() const;
   // Tells the observer of a change.
@@ -74,8 +81,11 @@ class ConversionJob {
   // Why the probe's report on the output does not show it whole; nothing when it does: the
   // verdict's check.
   std::optional<FailureCause> OutputFault(const MediaReport& source) const;
-  // An earlier output that reads whole ends the job as skipped; otherwise the conversion starts.
+  // An earlier output that reads whole ends the job as skipped; otherwise the next earlier output
+  // is checked, and after the last the conversion starts.
   void EndCheckOfEarlierOutput(const MediaReport& source);
+  // The output reads back whole: it is written through to the disk and takes its real name.
+  void PublishOutput(const MediaReport& source);
   // Ends the job: deletes the intermediate file and its folder, forgets its name and stops the
   // timer.
   void EndJob();
@@ -99,8 +109,13 @@ class ConversionJob {
   bool running_ = false;
   JobState state_ = JobState::kIdle;
   ToolOutputRecord toolOutput_;
+  std::vector<std::string> earlierOutputs_;  // those still to check; not the job's own
   std::string earlierOutput_;  // the output already there, while it is checked; not the job's own
-  std::string privateFolder_;  // the job's own folder for its intermediate file, or empty
+  std::string earlierNotWhole_;  // the first earlier output found not whole, for the verdict
+  std::string plannedOutput_;    // the name the output is to take
+  WorkingOutput working_;        // the file the tools write the output into
+  std::string privateFolder_;    // the job's own folder for the tools, or empty
+  EntryLock privateFolderLock_;
   ConvertedTime converted_;    // what the running step's tool says it has converted
   std::optional<double> readFromSource_;  // what the encoder converted of the source
   std::optional<double> lastStepConverted_;

@@ -31,6 +31,8 @@ struct OutputFormat {
   // What the output must hold: the source's sound alone, or its picture and, when the source has
   // sound, its sound.
   bool audioOnly = false;
+  // The encoder keeps a first pass's statistics in the folder it runs in.
+  bool writesPassLog = false;
 };
 
 // One encoder line serves all five two-step formats; they differ in the transcode step.
@@ -50,7 +52,7 @@ inline constexpr std::array<OutputFormat, 12> kOutputFormats{{
      "-lavcopts vcodec=mpeg4 -ofps 24000/1001",
      {}, {}},
     {FormatId::kXvid, "Xvid", "-xvid.avi", "xvid", FormatSteps::kOneStep,
-     " -oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1", {}, {}},
+     " -oac mp3lame -lameopts preset=128 -ovc xvid -xvidencopts pass=1", {}, {}, false, true},
     {FormatId::kH264, "H.264/AVC", "-h264.avi", "h264", FormatSteps::kOneStep,
      " -ovc x264 -oac mp3lame -lameopts abr:br=128 "
      "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate={bitrate}",
@@ -106,6 +108,12 @@ inline constexpr int FormatNumber(const OutputFormat& format) {
 
 inline constexpr bool IsTwoStep(const OutputFormat& format) {
   return format.steps == FormatSteps::kTwoStep;
+}
+
+// The job runs the format's tools in a folder of its own under the temporary folder, which holds
+// the intermediate file and whatever else the tools write there.
+inline constexpr bool NeedsJobFolder(const OutputFormat& format) {
+  return IsTwoStep(format) || format.writesPassLog;
 }
 
 }  // namespace zandrel

@@ -20,6 +20,8 @@ struct JobOutcome {
   // On success, what the user must know of the file all the same, such as a source that ends
   // early; empty when there is nothing.
   std::string note;
+  // Converted only as far as the source could be read: the note says how far.
+  bool partial = false;
   // What the reason says; nothing on success or when the job ended otherwise (stopped, not
   // started).
   std::optional<FailureCause> cause;

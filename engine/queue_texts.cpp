@@ -22,10 +22,16 @@ bool NoneFailed(const std::vector<JobOutcome>& outcomes) {
 }
 
 std::string QueueSummaryText(const std::vector<JobOutcome>& outcomes) {
-  const auto converted = std::count_if(outcomes.begin(), outcomes.end(),
-                                       [](const JobOutcome& outcome) { return outcome.succeeded; });
+  // A partial output is kept, but it is not a converted file: it is counted apart.
+  const auto converted =
+      std::count_if(outcomes.begin(), outcomes.end(),
+                    [](const JobOutcome& outcome) { return outcome.succeeded && !outcome.partial; });
+  const auto partial = std::count_if(outcomes.begin(), outcomes.end(),
+                                     [](const JobOutcome& outcome) { return outcome.partial; });
   std::string text =
-      std::to_string(converted) + " of " + std::to_string(outcomes.size()) + " files converted.";
+      std::to_string(converted) + " of " + std::to_string(outcomes.size()) + " files converted";
+  if (partial > 0) text += ", " + std::to_string(partial) + " partial";
+  text += ".";
   // Each file that failed, and each converted one with a note, on a line of its own.
   std::string lines;
   for (const JobOutcome& outcome : outcomes) {

@@ -76,7 +76,7 @@ ChildRunner::~ChildRunner() { impl_->Release(); }
 bool ChildRunner::StartChild(const ToolCommand& command) {
   impl_->Release();
   impl_->decoder.Reset();
-  std::optional<posix::StartedChild> started = posix::StartChildProcess(command.Arguments());
+  std::optional<posix::StartedChild> started = posix::StartChildProcess(command.Arguments(), command.Variables());
   if (!started) return false;
   impl_->pid = started->pid;
   impl_->reaped = false;

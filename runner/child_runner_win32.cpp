@@ -20,6 +20,14 @@ constexpr DWORD kOutputPipeSize = 65536;
 // How long an ended tool and what it started may take to go before their files are deleted.
 constexpr DWORD kEndWaitMs = 5000;
 
+std::vector<std::wstring> WideVariables(const ToolCommand& command) {
+  std::vector<std::wstring> variables;
+  for (const std::string& variable : command.Variables()) {
+    variables.push_back(WideFromUtf8(variable));
+  }
+  return variables;
+}
+
 }  // namespace
 
 struct ChildRunner::Impl {
@@ -84,7 +92,7 @@ bool ChildRunner::StartChild(const ToolCommand& command) {
   std::optional<win32::StartedChild> child = win32::StartChildProcess(
       WideFromUtf8(command.CommandLine()),
       {input.read_end.Get(), output.write_end.Get(), output.write_end.Get()},
-      win32::ChildWindow::kHidden);
+      win32::ChildWindow::kHidden, WideVariables(command));
   if (!child) return false;
 
   impl_->started = true;

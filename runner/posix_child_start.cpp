@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 namespace zandrel::posix {
 namespace {
@@ -27,6 +28,7 @@ int FallbackDescriptorLimit() {
 // Everything the forked child needs, prepared before the fork so that the child allocates nothing.
 struct ChildSetup {
   char* const* argv;
+  char* const* envp;
   pid_t parent;
   int stdin_fd;
   int output_fd;
@@ -72,7 +74,7 @@ void MarkInheritedDescriptorsCloseOnExec(int fallback_limit) {
   sigset_t no_signals;
   sigemptyset(&no_signals);
   sigprocmask(SIG_SETMASK, &no_signals, nullptr);
-  execv(setup.argv[0], setup.argv);
+  execve(setup.argv[0], setup.argv, setup.envp);
   ReportFailureAndExit(setup.error_report_fd);
 }
 
@@ -93,14 +95,32 @@ void KillAndReap(pid_t pid) {
   }
 }
 
+// This program's environment, a variable of the same name replaced.
+std::vector<char*> EnvironmentWith(const std::vector<std::string>& variables) {
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view current(*entry);
+    const bool replaced = std::any_of(variables.begin(), variables.end(), [&](const auto& v) {
+      const std::size_t name = v.find('=') + 1;
+      return current.substr(0, name) == std::string_view(v).substr(0, name);
+    });
+    if (!replaced) envp.push_back(*entry);
+  }
+  for (const std::string& variable : variables) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
+  return envp;
+}
+
 }  // namespace
 
-std::optional<StartedChild> StartChildProcess(const std::vector<std::string>& arguments) {
+std::optional<StartedChild> StartChildProcess(const std::vector<std::string>& arguments,
+                                              const std::vector<std::string>& variables) {
   if (arguments.empty()) return std::nullopt;
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  const std::vector<char*> envp = EnvironmentWith(variables);
 
   Pipe stdin_pipe;
   Pipe output_pipe;
@@ -109,6 +129,7 @@ std::optional<StartedChild> StartChildProcess(const std::vector<std::string>& ar
     return std::nullopt;
   }
   const ChildSetup setup{argv.data(),
+                         envp.data(),
                          getpid(),
                          stdin_pipe.read_end.Get(),
                          output_pipe.write_end.Get(),

@@ -18,7 +18,9 @@ struct StartedChild {
 };
 
 // Forks and executes arguments[0] directly (no shell, no PATH search) with the arguments as
-// argv. Returns nothing, after reaping the failed child, when the program cannot be executed.
-std::optional<StartedChild> StartChildProcess(const std::vector<std::string>& arguments);
+// argv, in this program's environment with the variables ("NAME=value") put in. Returns nothing,
+// after reaping the failed child, when the program cannot be executed.
+std::optional<StartedChild> StartChildProcess(const std::vector<std::string>& arguments,
+                                              const std::vector<std::string>& variables = {});
 
 }  // namespace zandrel::posix

@@ -23,4 +23,8 @@ void ToolCommand::AddOptions(const std::string& options) {
   if (!word.empty()) arguments_.push_back(word);
 }
 
+void ToolCommand::SetVariable(const std::string& name, const std::string& value) {
+  if (!value.empty()) variables_.push_back(name + "=" + value);
+}
+
 }  // namespace zandrel

@@ -15,13 +15,20 @@ class ToolCommand {
   // Option text inserted as written; its blank-separated words become arguments.
   void AddOptions(const std::string& options);
 
+  // A variable of the tool's environment, beside those this program has; an empty value leaves
+  // the program's own.
+  void SetVariable(const std::string& name, const std::string& value);
+
   const std::string& CommandLine() const { return command_line_; }
   // argv: the first path (the tool itself) first.
   const std::vector<std::string>& Arguments() const { return arguments_; }
+  // "NAME=value" for each variable set.
+  const std::vector<std::string>& Variables() const { return variables_; }
 
  private:
   std::string command_line_;
   std::vector<std::string> arguments_;
+  std::vector<std::string> variables_;
 };
 
 }  // namespace zandrel

@@ -1,6 +1,8 @@
 #include "win32_child_start.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <string_view>
 #include <vector>
 
 namespace zandrel::win32 {
@@ -60,10 +62,31 @@ class InheritedHandleList {
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
+// This program's environment block with the variables put in, a variable of the same name
+// (in any letter case) replaced.
+std::wstring EnvironmentBlockWith(const std::vector<std::wstring>& variables) {
+  std::wstring block;
+  const LPWCH current = GetEnvironmentStringsW();
+  for (LPWCH entry = current; entry != nullptr && *entry != L'\0';
+       entry += std::wcslen(entry) + 1) {
+    const std::wstring_view existing(entry);
+    const bool replaced = std::any_of(variables.begin(), variables.end(), [&](const auto& v) {
+      const std::size_t name = v.find(L'=') + 1;
+      return existing.size() >= name && _wcsnicmp(entry, v.c_str(), name) == 0;
+    });
+    if (!replaced) block.append(existing).push_back(L'\0');
+  }
+  if (current != nullptr) FreeEnvironmentStringsW(current);
+  for (const std::wstring& variable : variables) block.append(variable).push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
 }  // namespace
 
 std::optional<StartedChild> StartChildProcess(std::wstring command_line,
-                                              const StandardHandles& handles, ChildWindow window) {
+                                              const StandardHandles& handles, ChildWindow window,
+                                              const std::vector<std::wstring>& variables) {
   UniqueHandle job = CreateKillOnCloseJob();
   const InheritedHandleList inherited(handles);
   if (!job || inherited.Get() == nullptr) return std::nullopt;
@@ -84,10 +107,12 @@ std::optional<StartedChild> StartChildProcess(std::wstring command_line,
   // A group of its own: a console's Ctrl-C or Ctrl-Break reaches the program alone, which then
   // stops its tools in order and deletes their files, instead of the tools dying first.
   const DWORD flags = NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT |
-                      CREATE_NEW_PROCESS_GROUP;
+                      CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT;
+  std::wstring environment = variables.empty() ? std::wstring() : EnvironmentBlockWith(variables);
   // CreateProcessW may write to the line.
   if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, !inherited.Empty(), flags,
-                      nullptr, nullptr, &startup.StartupInfo, &info)) {
+                      environment.empty() ? nullptr : environment.data(), nullptr,
+                      &startup.StartupInfo, &info)) {
     return std::nullopt;
   }
   StartedChild child{UniqueHandle(info.hProcess), std::move(job)};

@@ -28,10 +28,12 @@ struct StartedChild {
 
 enum class ChildWindow { kHidden, kInherited };
 
-// Starts the command line, whose first piece is the program as the system reads it. The child
-// starts suspended and runs once it is in its job, so that nothing it starts can escape the job.
-// Nothing when it cannot be started.
+// Starts the command line, whose first piece is the program as the system reads it, in this
+// program's environment with the variables ("NAME=value") put in. The child starts suspended and
+// runs once it is in its job, so that nothing it starts can escape the job. Nothing when it
+// cannot be started.
 std::optional<StartedChild> StartChildProcess(std::wstring command_line,
-                                              const StandardHandles& handles, ChildWindow window);
+                                              const StandardHandles& handles, ChildWindow window,
+                                              const std::vector<std::wstring>& variables = {});
 
 }  // namespace zandrel::win32

@@ -179,7 +179,7 @@ TEST_F(ConvertProgramTest, ASourceThatEndsEarlyIsKeptAndReportedAsPartial) {
   const std::string reason = line["reason"];
   EXPECT_EQ(reason.rfind("The source ends early: ", 0), 0u) << reason;
   EXPECT_NE(reason.find(" of 0:08 could be read."), std::string::npos) << reason;
-  EXPECT_NE(program.StandardError().find("1 partly converted"), std::string::npos)
+  EXPECT_NE(program.StandardError().find("1 partial, "), std::string::npos)
       << program.StandardError();
 }
 

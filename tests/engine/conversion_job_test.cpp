@@ -127,13 +127,17 @@ TEST_F(JobFlowTest, OneStepJobProbesEncodesAndReportsSuccess) {
   EXPECT_EQ(sandbox.CallCount(kKestrune), 2);
   EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 1),
             (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", source}));
-  EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 2),
-            (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", output}));
+  // The encoder writes a working file, which the probe reads back before it takes its name.
   const auto encoderArgv = sandbox.RecordedArgv(kQuorvex, 1);
   ASSERT_GE(encoderArgv.size(), 5u);
+  const std::string working = encoderArgv[3];
+  EXPECT_TRUE(IsWorkingFile(working, out.Path(), ".mp4")) << working;
   EXPECT_EQ(
       std::vector<std::string>(encoderArgv.begin(), encoderArgv.begin() + 5),
-      (std::vector<std::string>{sandbox.ToolPath(kQuorvex), source, "-o", output, "-noskip"}));
+      (std::vector<std::string>{sandbox.ToolPath(kQuorvex), source, "-o", working, "-noskip"}));
+  EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 2),
+            (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", working}));
+  EXPECT_FALSE(FileExists(working));
 }
 
 TEST_F(JobFlowTest, TwoStepJobTranscodesTheIntermediateFileAndDeletesIt) {
@@ -161,11 +165,13 @@ TEST_F(JobFlowTest, TwoStepJobTranscodesTheIntermediateFileAndDeletesIt) {
             (std::vector<JobState>{JobState::kProbing, JobState::kEncoding,
                                    JobState::kTranscoding, JobState::kVerifying,
                                    JobState::kEnding, JobState::kIdle}));
+  const std::string working = sandbox.RecordedArgv(kKestrune, 2).back();
+  EXPECT_TRUE(IsWorkingFile(working, out.Path(), ".mov")) << working;
   EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 2),
             (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", intermediate, "-y",
-                                      "-vcodec", "copy", output}));
+                                      "-vcodec", "copy", working}));
   EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 3),
-            (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", output}));
+            (std::vector<std::string>{sandbox.ToolPath(kKestrune), "-i", working}));
   EXPECT_TRUE(TempFolderIsEmpty());
 }
 

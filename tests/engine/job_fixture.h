@@ -16,6 +16,14 @@ namespace zandrel::test {
 inline constexpr const char* kQuorvex = "quorvex.dll";
 inline constexpr const char* kKestrune = "kestrune.dll";
 
+// The hidden file in the folder that the tools write an output of that extension into before it
+// takes its name.
+inline bool IsWorkingFile(const std::string& path, const std::string& folder,
+                          const std::string& extension) {
+  return path.starts_with(folder + ".zandrel-") && path.ends_with(extension) &&
+         path.find_first_of("/\\", folder.size()) == std::string::npos;
+}
+
 // A message's first line: a failure verdict's second line gives the reason.
 inline std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 

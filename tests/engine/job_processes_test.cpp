@@ -26,7 +26,7 @@ TEST_F(JobProcessTest, AwkwardPathsReachTheToolsAsOneUnchangedArgument) {
   const std::string output = folder + "my $(clip) ; ü.mov";
   EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 1).at(2), source);
   EXPECT_EQ(sandbox.RecordedArgv(kQuorvex, 1).at(1), source);
-  EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 2).back(), output);
+  EXPECT_TRUE(IsWorkingFile(sandbox.RecordedArgv(kKestrune, 2).back(), folder, ".mov"));
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Success saving as \"" + output + "\".");
   EXPECT_TRUE(FileExists(output));
@@ -46,7 +46,7 @@ TEST_F(JobProcessTest, RelativePathsThatBeginWithADashAreNotTakenForOptions) {
   EXPECT_EQ(sandbox.RecordedArgv(kKestrune, 1).at(2), "./-clip.rmvb");
   const auto encoderArgv = sandbox.RecordedArgv(kQuorvex, 1);
   EXPECT_EQ(encoderArgv.at(1), "./-clip.rmvb");
-  EXPECT_EQ(encoderArgv.at(3), "./-out/-clip.mp4");
+  EXPECT_TRUE(IsWorkingFile(encoderArgv.at(3), "./-out/", ".mp4")) << encoderArgv.at(3);
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Success saving as \"-out/-clip.mp4\".");
   EXPECT_TRUE(FileExists(media.Path() + "-out/-clip.mp4"));

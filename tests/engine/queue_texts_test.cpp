@@ -34,6 +34,18 @@ TEST(QueueTextsTest, SummaryCountsTheConvertedAndGivesEachFailureItsReason) {
   EXPECT_TRUE(NoneFailed({converted, converted}));
 }
 
+TEST(QueueTextsTest, APartialOutputIsCountedApartFromTheConvertedOnes) {
+  const JobOutcome converted = Outcome("/v/a.rm", "/o/a.mp4", true);
+  JobOutcome partial = Outcome("/v/b.rm", "/o/b.mp4", true);
+  partial.partial = true;
+  partial.note = "The source ends early: 0:37 of 1:00 could be read.";
+  const JobOutcome failed = Outcome("/v/c.rm", "/o/c.mp4", false, "The output folder is full.");
+  EXPECT_EQ(QueueSummaryText({converted, partial, failed}),
+            "1 of 3 files converted, 1 partial.\n\n"
+            "\"/v/b.rm\": The source ends early: 0:37 of 1:00 could be read.\n"
+            "\"/v/c.rm\": The output folder is full.");
+}
+
 TEST(QueueTextsTest, AFileTheUserStoppedIsListedAsStoppedAndIsNoFailure) {
   const JobOutcome converted = Outcome("/v/a.rm", "/o/a.mp4", true);
   JobOutcome stopped = Outcome("/v/b.rm", "", false, "Stopped.");

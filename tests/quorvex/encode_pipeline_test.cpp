@@ -88,6 +88,20 @@ std::string WriteClip(const TempFolder& folder, const std::string& name, bool vi
   return path;
 }
 
+// The process's current folder, changed for as long as it lives.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(previous_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 class EncodePipelineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -135,6 +149,8 @@ class EncodePipelineTest : public ::testing::Test {
   static std::string clip_;
   static std::string audioClip_;
   TempFolder out_;
+  // The encoder keeps a first pass's statistics in the folder it runs in.
+  CurrentFolder runsInOut_{out_.Path()};
   std::vector<ProgressReport> reports_;
   double sourceSeconds_ = 0;
 };
@@ -468,7 +484,7 @@ TEST_F(EncodePipelineTest, AFailureSaysWhyInLibavsWords) {
        "no such encoder: nosuch"},
       {"a second pass without a first", clip_, out_.Path() + "o.avi",
        "-oac lavc -ovc xvid -xvidencopts pass=2",
-       "Error reading log file '" + out_.Path() + "divx2pass.log' for pass-2 encoding",
+       "Error reading log file 'divx2pass.log' for pass-2 encoding",
        "no first pass's statistics"},
   };
   for (const auto& c : cases) {

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
+#include <cstdlib>
 #include <initializer_list>
 #include <string_view>
 
 #include "codec_options.h"
 #include "option_error.h"
+#include "work_folder.h"
 
 namespace zandrel::quorvex {
 namespace {
@@ -70,22 +71,20 @@ VideoSettings LavcVideo(const LavcVideoOptions& lavc) {
   return video;
 }
 
-// The file of that name in the path's folder (the current folder for a bare name).
-std::string BesideFile(const std::string& path, const char* name) {
-  const std::filesystem::path beside =
-      std::filesystem::path(std::u8string(path.begin(), path.end())).replace_filename(name);
-  const std::u8string text = beside.u8string();
-  return {text.begin(), text.end()};
-}
-
 // Xvid's passes as MEncoder makes them: the first at a fixed quantiser of 2, the second at the
-// bitrate, both with the statistics file in the output's folder. With the library, B-frames as
+// bitrate, both with the statistics file in the job's folder that the program running the encoder
+// names, or else, as MEncoder keeps it, in the current folder. With the library, B-frames as
 // MEncoder's Xvid puts them, and the first pass's quantiser of 2 from the library's own first
 // pass, which gives the B-frames theirs by the ratio and offset. (FFmpeg's wrapper of the library
 // is never drained, so copies of the last picture push out the frames that the library keeps
 // back for B-frames.) FFmpeg's own encoder, which stands in where the library is missing, makes
 // no B-frames and takes quantiser 2 for every frame of a first pass.
-VideoSettings Xvid(const XvidOptions& xvid, const std::string& output) {
+std::string PassLogPath() {
+  const char* folder = std::getenv(kWorkFolderVariable);
+  return folder != nullptr ? std::string(folder) + kPassLogName : std::string(kPassLogName);
+}
+
+VideoSettings Xvid(const XvidOptions& xvid) {
   VideoSettings video;
   video.encoder = ZANDREL_XVID_ENCODER;
   Add(video.options, {{"b", xvid.bitrate}, {"g", kMencoderKeyInterval}, {"threads", kSingleThread}});
@@ -103,7 +102,7 @@ VideoSettings Xvid(const XvidOptions& xvid, const std::string& output) {
     Add(video.options, {{"flags", "+pass2"}});
   }
   video.pass = xvid.pass;
-  if (xvid.pass) video.passLog = BesideFile(output, kPassLogName);
+  if (xvid.pass) video.passLog = PassLogPath();
   return video;
 }
 
@@ -117,7 +116,7 @@ VideoSettings Video(const MencoderLine& line) {
   if (encoder == "lavc") {
     video = LavcVideo(ParseLavcOptions(line.lavcOptions).video);
   } else if (encoder == "xvid") {
-    video = Xvid(ParseXvidOptions(line.xvidOptions), line.output);
+    video = Xvid(ParseXvidOptions(line.xvidOptions));
     defaultFourcc = "XVID";  // what MEncoder's Xvid encoder writes into an AVI
   } else if (encoder == "x264") {
     const X264Options x264 = ParseX264Options(line.x264Options);
