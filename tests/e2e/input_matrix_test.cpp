@@ -161,12 +161,6 @@ struct KnownFault {
   const char* measured;
 };
 constexpr KnownFault kKnownFaults[] = {
-    {"rv20_176x144_15fps_ra144", 1, "64 frames of 60: the intermediate's video starts 0.133 s late"},
-    {"rv20_176x144_15fps_ra144", 8, "32 frames of 30: the intermediate's video starts late"},
-    {"rv20_176x144_15fps_ra144", 10, "26 frames of 24: the intermediate's video starts late"},
-    {"rv20_176x144_60fps_ac3_stereo_32k", 1, "122 frames of 120: the video starts 0.033 s late"},
-    {"rv20_176x144_60fps_ac3_stereo_32k", 8, "122 frames of 120: the video starts late"},
-    {"rv10_320x240_10fps_ra144", 1, "63 frames of 60: the intermediate's video starts late"},
     {"rv10_320x240_10fps_ra144", 4, "the sound lasts 2.304 s of 2: MP3's padding at 8 kHz"},
     {"rv20_100x60_7_5fps_aac_stereo_22k", 4, "the sound lasts 2.351 s of 2: MP3's padding"},
     {"rv20_100x60_7_5fps_aac_stereo_22k", 1,
