@@ -19,8 +19,20 @@ constexpr std::size_t kMostHeldBackPackets = 128;
 // The ffmpeg program's longest wait of its MPEG muxers for a packet (-muxdelay 0.7).
 constexpr int kMuxerMaxDelayMicroseconds = 700000;
 // Source tags that describe the source's own making, which the ffmpeg program leaves out.
+// AV_PKT_DATA_SKIP_SAMPLES: the samples to skip at the start, those to discard at the end, and
+// two reasons.
+constexpr std::size_t kSkipSamplesSize = 10;
 constexpr const char* kSourceOnlyTags[] = {"creation_time", "company_name", "product_name",
                                            "product_version"};
+
+// A packet that lasts no time and whose samples the encoder marks as padding to drop.
+bool IsPaddingAlone(const AVPacket& packet) {
+  std::size_t size = 0;
+  const uint8_t* skip = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+  if (packet.duration != 0 || !skip || size < kSkipSamplesSize) return false;
+  const uint32_t discarded = skip[4] | skip[5] << 8 | skip[6] << 16 | uint32_t{skip[7]} << 24;
+  return discarded > 0;
+}
 
 }  // namespace
 
@@ -133,8 +145,10 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
 void OutputFile::Close() {
   if (!context_->pb) return;
   if (const int closed = avio_closep(&context_->pb); closed < 0) FailWriting(closed);
-  if (std::strcmp(context_->oformat->name, "avi") == 0) WriteStreamStarts();
+  if (IsAvi()) WriteStreamStarts();
 }
+
+bool OutputFile::IsAvi() const { return std::strcmp(context_->oformat->name, "avi") == 0; }
 
 void OutputFile::WriteStreamStarts() const {
   int64_t first = AV_NOPTS_VALUE;
@@ -194,6 +208,9 @@ void OutputFile::WriteHeader() {
 
 // The ffmpeg program's last touches to a packet's times before the muxer takes it.
 void OutputFile::Write(int index, PacketPtr packet) {
+  // An AVI's sound lasts as many samples as its packets hold, whatever the encoder says is
+  // padding: a packet of padding alone (LAME's last, at low sample rates) only makes it longer.
+  if (IsAvi() && IsPaddingAlone(*packet)) return;
   StreamState& state = streams_[index];
   AVStream& stream = *context_->streams[index];
   const int flags = context_->oformat->flags;
