@@ -162,8 +162,6 @@ struct KnownFault {
 };
 constexpr KnownFault kKnownFaults[] = {
     {"rv20_100x60_7_5fps_aac_stereo_22k", 4, "the sound lasts 2.351 s of 2: MP3's padding"},
-    {"rv20_100x60_7_5fps_aac_stereo_22k", 1,
-     "the sound 97 ms behind the picture against 47 ms in the source: MP3's lead-in"},
 };
 
 const KnownFault* KnownFaultOf(const MatrixInput& input, int format) {

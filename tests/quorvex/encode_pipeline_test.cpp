@@ -188,10 +188,13 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
       {"FLV", "clip.flv",
        "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc -lavcopts "
        "vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf scale=360:240"},
+      // The video a frame (40 ms) after LAME's delay (25 ms), and so the sound an MP3 frame
+      // (1152 samples, 26 ms) after the file's start: 11 ms off, where the sound at the start
+      // would be 15 ms off.
       {"the two-step intermediate", "intermediate.mp4",
-       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4", {1, 0}},
+       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4", {1, 1}},
       {"LAME's variable bitrate in mono", "mono.avi",
-       "-oac mp3lame -lameopts mode=3 -ovc lavc -lavcopts vcodec=mpeg4", {1, 0}},
+       "-oac mp3lame -lameopts mode=3 -ovc lavc -lavcopts vcodec=mpeg4", {1, 1}},
   };
   for (const auto& line : lines) {
     SCOPED_TRACE(line.name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "avi_start_choice.h"
 #include "avi_stream_starts.h"
 #include "encode_failure.h"
 
@@ -158,19 +159,15 @@ void OutputFile::WriteStreamStarts() const {
     }
   }
   if (first == AV_NOPTS_VALUE) return;
-  // Each stream starts as long after the earliest as its first packet came, to its nearest unit:
-  // the sound after the video's B-frame delay, the video after the sound encoder's lead.
-  std::vector<uint32_t> starts;
-  bool late = false;
+  // The sound after the video's B-frame delay, the video after the sound encoder's lead-in.
+  std::vector<StreamLead> leads;
   for (std::size_t i = 0; i < streams_.size(); ++i) {
     const StreamState& stream = streams_[i];
-    const int64_t start = stream.firstDts == AV_NOPTS_VALUE
-                              ? 0
-                              : av_rescale_q(stream.firstDts - first, AV_TIME_BASE_Q,
-                                             context_->streams[i]->time_base);
-    starts.push_back(static_cast<uint32_t>(start));
-    late = late || start > 0;
+    const int64_t lead = stream.firstDts == AV_NOPTS_VALUE ? 0 : stream.firstDts - first;
+    leads.push_back({static_cast<double>(lead) / AV_TIME_BASE, av_q2d(context_->streams[i]->time_base)});
   }
+  const std::vector<uint32_t> starts = ChooseAviStreamStarts(leads);
+  const bool late = std::any_of(starts.begin(), starts.end(), [](uint32_t start) { return start > 0; });
   if (late && !WriteAviStreamStarts(path_, starts)) {
     throw EncodeFailure(path_ + ": could not write the streams' starts", kCannotWrite);
   }
