@@ -27,14 +27,14 @@ Choice Nearest(const std::vector<StreamLead>& streams, double shift) {
 
 std::vector<uint32_t> ChooseAviStreamStarts(const std::vector<StreamLead>& streams) {
   if (streams.empty()) return {};
-  const StreamLead& coarsest = *std::max_element(
-      streams.begin(), streams.end(),
-      [](const StreamLead& a, const StreamLead& b) { return a.unit < b.unit; });
+  const StreamLead& coarsest =
+      *std::max_element(streams.begin(), streams.end(),
+                        [](const StreamLead& a, const StreamLead& b) { return a.unit < b.unit; });
   if (coarsest.unit <= 0) return Nearest(streams, 0).starts;
   const double finest =
-      std::min_element(streams.begin(), streams.end(), [](const StreamLead& a, const StreamLead& b) {
-        return a.unit < b.unit;
-      })->unit;
+      std::min_element(streams.begin(), streams.end(),
+                       [](const StreamLead& a, const StreamLead& b) { return a.unit < b.unit; })
+          ->unit;
   const double nearest = std::round(coarsest.lead / coarsest.unit);
   Choice atNearest = Nearest(streams, nearest * coarsest.unit - coarsest.lead);
   if (atNearest.error <= finest / 2) return atNearest.starts;

@@ -164,10 +164,12 @@ void OutputFile::WriteStreamStarts() const {
   for (std::size_t i = 0; i < streams_.size(); ++i) {
     const StreamState& stream = streams_[i];
     const int64_t lead = stream.firstDts == AV_NOPTS_VALUE ? 0 : stream.firstDts - first;
-    leads.push_back({static_cast<double>(lead) / AV_TIME_BASE, av_q2d(context_->streams[i]->time_base)});
+    leads.push_back(
+        {static_cast<double>(lead) / AV_TIME_BASE, av_q2d(context_->streams[i]->time_base)});
   }
   const std::vector<uint32_t> starts = ChooseAviStreamStarts(leads);
-  const bool late = std::any_of(starts.begin(), starts.end(), [](uint32_t start) { return start > 0; });
+  const bool late =
+      std::any_of(starts.begin(), starts.end(), [](uint32_t start) { return start > 0; });
   if (late && !WriteAviStreamStarts(path_, starts)) {
     throw EncodeFailure(path_ + ": could not write the streams' starts", kCannotWrite);
   }
