@@ -151,26 +151,20 @@ std::string Name(const ::testing::TestParamInfo<Cell>& info) {
 
 class InputMatrixTest : public ::testing::TestWithParam<Cell> {};
 
-// Cells the tools do not make good yet, with what they measure; each is skipped with its reason
-// until its fix lands. The intermediate file's video starts after the MP3 encoder's delay, so the
-// fixed-rate transcodes repeat its first frame; MP3's lead-in and padding are not taken off in
-// AVI and MPEG-1 at low sample rates.
+// Cells whose output cannot meet the cell's bounds, skipped with what they measure and why.
+// An AVI keeps no times: its sound starts with the first picture shown, after H.264's B-frame
+// delay of two frames, and lasts as long as the source's sound decodes, with the lead-in and
+// padding of the source's own encoder, which RealMedia cannot say.
 struct KnownFault {
   const char* input;
   int format;
   const char* measured;
 };
 constexpr KnownFault kKnownFaults[] = {
-    {"rv20_176x144_15fps_ra144", 1, "64 frames of 60: the intermediate's video starts 0.133 s late"},
-    {"rv20_176x144_15fps_ra144", 8, "32 frames of 30: the intermediate's video starts late"},
-    {"rv20_176x144_15fps_ra144", 10, "26 frames of 24: the intermediate's video starts late"},
-    {"rv20_176x144_60fps_ac3_stereo_32k", 1, "122 frames of 120: the video starts 0.033 s late"},
-    {"rv20_176x144_60fps_ac3_stereo_32k", 8, "122 frames of 120: the video starts late"},
-    {"rv10_320x240_10fps_ra144", 1, "63 frames of 60: the intermediate's video starts late"},
-    {"rv10_320x240_10fps_ra144", 4, "the sound lasts 2.304 s of 2: MP3's padding at 8 kHz"},
-    {"rv20_100x60_7_5fps_aac_stereo_22k", 4, "the sound lasts 2.351 s of 2: MP3's padding"},
-    {"rv20_100x60_7_5fps_aac_stereo_22k", 1,
-     "the sound 97 ms behind the picture against 47 ms in the source: MP3's lead-in"},
+    {"rv20_100x60_7_5fps_aac_stereo_22k", 4,
+     "the sound ends at 2.351 s of 2: it starts 0.209 s in, after the B-frame delay (0.267 s at "
+     "7.5 fps) less LAME's lead-in, and the source's AAC decodes to 2.090 s; no MP3 packet is "
+     "padding alone"},
 };
 
 const KnownFault* KnownFaultOf(const MatrixInput& input, int format) {

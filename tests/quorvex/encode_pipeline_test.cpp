@@ -145,6 +145,23 @@ class EncodePipelineTest : public ::testing::Test {
     return {settings.output, FfmpegFile(settings, "ffmpeg-" + name)};
   }
 
+  // A RealVideo 2 clip with a tone, its sound made by the arguments after its sample rate.
+  std::string ToneClip(const std::string& name, int seconds,
+                       const std::vector<std::string>& sound) const {
+    const std::string path = out_.Path() + name;
+    std::vector<std::string> arguments{
+        "-f", "lavfi", "-i", "testsrc=size=176x144:rate=25:duration=" + std::to_string(seconds),
+        "-f", "lavfi", "-i", "sine=duration=" + std::to_string(seconds) + ":sample_rate="};
+    arguments.back() += sound.front();
+    arguments.insert(arguments.end(), sound.begin() + 1, sound.end());
+    arguments.insert(arguments.end(), {"-c:v", "rv20", "-f", "rm", path});
+    RunFfmpeg(arguments);
+    return path;
+  }
+
+  static inline const std::vector<std::string> kRealAudio144{"8000", "-ac", "1", "-ar", "8000",
+                                                             "-c:a", "real_144"};
+
   static TempFolder* folder_;
   static std::string clip_;
   static std::string audioClip_;
@@ -187,10 +204,13 @@ TEST_F(EncodePipelineTest, TheProgramsEncoderLinesWriteTheFfmpegProgramsFilesByt
       {"FLV", "clip.flv",
        "-forceidx -of lavf -oac mp3lame -lameopts abr:br=56 -srate 22050 -ovc lavc -lavcopts "
        "vcodec=flv:vbitrate=250:mbd=2:mv0:trell:v4mv:cbp:last_pred=3 -vf scale=360:240"},
+      // The video a frame (40 ms) after LAME's delay (25 ms), and so the sound an MP3 frame
+      // (1152 samples, 26 ms) after the file's start: 11 ms off, where the sound at the start
+      // would be 15 ms off.
       {"the two-step intermediate", "intermediate.mp4",
-       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4", {1, 0}},
+       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4", {1, 1}},
       {"LAME's variable bitrate in mono", "mono.avi",
-       "-oac mp3lame -lameopts mode=3 -ovc lavc -lavcopts vcodec=mpeg4", {1, 0}},
+       "-oac mp3lame -lameopts mode=3 -ovc lavc -lavcopts vcodec=mpeg4", {1, 1}},
   };
   for (const auto& line : lines) {
     SCOPED_TRACE(line.name);
@@ -341,20 +361,9 @@ std::vector<StreamSpan> StreamSpans(const std::string& path) {
 // times, and the two-step intermediate is here to show its sound whole all the same).
 TEST_F(EncodePipelineTest, AwkwardSoundComesOutAsLongAsTheSourceInChannelsTheEncoderTakes) {
   constexpr int kSeconds = 3;
-  const auto source = [&](const std::string& name, std::vector<std::string> sound) {
-    const std::string path = out_.Path() + name;
-    std::vector<std::string> arguments{
-        "-f", "lavfi", "-i", "testsrc=size=176x144:rate=25:duration=" + std::to_string(kSeconds),
-        "-f", "lavfi", "-i", "sine=duration=" + std::to_string(kSeconds) + ":sample_rate="};
-    arguments.back() += sound.front();
-    arguments.insert(arguments.end(), sound.begin() + 1, sound.end());
-    arguments.insert(arguments.end(), {"-c:v", "rv20", "-f", "rm", path});
-    RunFfmpeg(arguments);
-    return path;
-  };
-  const std::string surround = source("surround.rm", {"48000", "-ac", "6", "-c:a", "ac3"});
-  const std::string stalled =
-      source("ra144.rm", {"8000", "-ac", "1", "-ar", "8000", "-c:a", "real_144"});
+  const std::string surround =
+      ToneClip("surround.rm", kSeconds, {"48000", "-ac", "6", "-c:a", "ac3"});
+  const std::string stalled = ToneClip("ra144.rm", kSeconds, kRealAudio144);
   const struct {
     const char* name;
     const std::string& source;
@@ -397,6 +406,37 @@ TEST_F(EncodePipelineTest, AwkwardSoundComesOutAsLongAsTheSourceInChannelsTheEnc
         EXPECT_EQ(stream.channels, c.channels);
       }
     }
+  }
+}
+
+// An AVI's sound lasts as many samples as its packets hold. LAME's lead-in (1105 samples) and the
+// source's sound take 30 frames of 576 samples at 8000 Hz from 2 s of RealAudio 14.4, and it
+// gives a 31st of padding alone, which is left out: the sound ends within a frame of what they
+// take.
+TEST_F(EncodePipelineTest, AnAvisSoundHoldsNoPacketOfPaddingAlone) {
+  constexpr int kSeconds = 2;
+  constexpr double kLeadInAndAFrame = (1105.0 + 576.0) / 8000;
+  const std::string source = ToneClip("ra144.rm", kSeconds, kRealAudio144);
+  const struct {
+    const char* name;
+    const char* output;
+    const char* options;
+  } lines[] = {
+      {"the two-step intermediate", "intermediate.mp4",
+       "-oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4"},
+      {"H.264", "clip-h264.avi",
+       "-ovc x264 -oac mp3lame -lameopts abr:br=128 "
+       "-x264encopts subq=5:8x8dct:frameref=2:bframes=3:b_pyramid:weight_b:bitrate=768"},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.name);
+    const EncodeSettings settings = Settings(source, out_.Path() + line.output, line.options);
+    Encode(settings);
+    const std::vector<StreamSpan> streams = StreamSpans(settings.output);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[1].type, AVMEDIA_TYPE_AUDIO);
+    EXPECT_GT(streams[1].seconds, kSeconds);
+    EXPECT_LT(streams[1].seconds, kSeconds + kLeadInAndAFrame);
   }
 }
 

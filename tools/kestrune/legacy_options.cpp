@@ -46,6 +46,8 @@ std::string ModernBitrate(const std::string& value) {
 constexpr std::string_view kMuxerNeedingSound = "psp";
 constexpr const char* kSilenceLabel = "[silence]";
 constexpr int kMicroseconds = 1000000;
+// The fps filter's name for the rate of the frames it is given.
+constexpr const char* kInputsRate = "source_fps";
 
 // "-", the standard input or output, is no file.
 std::string FileName(const std::string& path) { return path == "-" ? path : tools::FileUrl(path); }
@@ -55,6 +57,8 @@ struct PendingFile {
   std::string rate;                         // "-r"
   std::size_t filters = std::string::npos;  // where the value of "-vf" is
   bool videoCodec = false;
+  bool videoEncoded = false;  // a video codec other than "copy"
+  bool syncChosen = false;    // "-vsync" or "-fps_mode"
   bool mpeg1Video = false;
   bool needsSound = false;
   bool mapped = false;
@@ -123,12 +127,16 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threa
       if (addSilence) {
         modern.insert(modern.end(), {"-filter_complex", SilenceFilter(input.Facts()->seconds)});
       }
-      if (!pending.rate.empty()) {
-        const std::string nearest = "fps=" + pending.rate;
+      const bool encodesVideo = pending.videoEncoded && !pending.noVideo;
+      if (!pending.rate.empty() || encodesVideo) {
+        const std::string nearest = "fps=" + (pending.rate.empty() ? kInputsRate : pending.rate);
         if (pending.filters == std::string::npos) {
           modern.insert(modern.end(), {"-vf", nearest});
         } else {
           modern[pending.filters] = nearest + "," + modern[pending.filters];
+        }
+        if (!pending.noVideo && !pending.syncChosen) {
+          modern.insert(modern.end(), {"-fps_mode:v", "vfr"});
         }
       }
       if (addSilence) {
@@ -166,8 +174,10 @@ ModernLine ModernFfmpegLine(const std::vector<std::string>& arguments, int threa
       if (argument == "-vf") pending.filters = modern.size() + 1;
       modern.insert(modern.end(), {argument, value});
     }
+    if (argument == "-vsync" || argument.starts_with("-fps_mode")) pending.syncChosen = true;
     if (NamesVideoCodec(argument)) {
       pending.videoCodec = true;
+      pending.videoEncoded = value != "copy";
       pending.mpeg1Video = value == "mpeg1video";
     }
     if (argument == "-f") pending.needsSound = value == kMuxerNeedingSound;

@@ -29,7 +29,12 @@ struct ModernLine {
 //   specifiers;
 // - an output rate ("-r N") also takes each output frame from the input frame nearest its time
 //   (an "fps=N" filter before the output's own "-vf" filters): ffmpeg's own rate conversion
-//   lets pictures fall up to two frames behind their sound when it lowers the rate;
+//   lets pictures fall up to two frames behind their sound when it lowers the rate. An output
+//   that encodes video without a rate of its own gets the filter at the input's rate
+//   ("fps=source_fps"), and either keeps the filter's times ("-fps_mode:v vfr", unless the line
+//   sets "-vsync" or "-fps_mode"): at a fixed rate, ffmpeg would repeat the first picture from
+//   the file's start to a video that starts later (the intermediate file's, after its sound's
+//   lead-in), adding frames that the source never had;
 // - input and output paths become "file:" names ("-", the standard streams, stays);
 // - an output whose options name a video codec gets the input's video stream, and its first
 //   audio stream when there is one, mapped explicitly: old FFmpeg refused to write such an

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "avi_start_choice.h"
 #include "avi_stream_starts.h"
 #include "encode_failure.h"
 
@@ -19,8 +20,20 @@ constexpr std::size_t kMostHeldBackPackets = 128;
 // The ffmpeg program's longest wait of its MPEG muxers for a packet (-muxdelay 0.7).
 constexpr int kMuxerMaxDelayMicroseconds = 700000;
 // Source tags that describe the source's own making, which the ffmpeg program leaves out.
+// AV_PKT_DATA_SKIP_SAMPLES: the samples to skip at the start, those to discard at the end, and
+// two reasons.
+constexpr std::size_t kSkipSamplesSize = 10;
 constexpr const char* kSourceOnlyTags[] = {"creation_time", "company_name", "product_name",
                                            "product_version"};
+
+// A packet that lasts no time and whose samples the encoder marks as padding to drop.
+bool IsPaddingAlone(const AVPacket& packet) {
+  std::size_t size = 0;
+  const uint8_t* skip = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+  if (packet.duration != 0 || !skip || size < kSkipSamplesSize) return false;
+  const uint32_t discarded = skip[4] | skip[5] << 8 | skip[6] << 16 | uint32_t{skip[7]} << 24;
+  return discarded > 0;
+}
 
 }  // namespace
 
@@ -133,8 +146,10 @@ void OutputFile::Run(MuxQueue& queue, const std::atomic<long long>& videoFrames,
 void OutputFile::Close() {
   if (!context_->pb) return;
   if (const int closed = avio_closep(&context_->pb); closed < 0) FailWriting(closed);
-  if (std::strcmp(context_->oformat->name, "avi") == 0) WriteStreamStarts();
+  if (IsAvi()) WriteStreamStarts();
 }
+
+bool OutputFile::IsAvi() const { return std::strcmp(context_->oformat->name, "avi") == 0; }
 
 void OutputFile::WriteStreamStarts() const {
   int64_t first = AV_NOPTS_VALUE;
@@ -144,19 +159,17 @@ void OutputFile::WriteStreamStarts() const {
     }
   }
   if (first == AV_NOPTS_VALUE) return;
-  // Each stream starts as long after the earliest as its first packet came, to its nearest unit:
-  // the sound after the video's B-frame delay, the video after the sound encoder's lead.
-  std::vector<uint32_t> starts;
-  bool late = false;
+  // The sound after the video's B-frame delay, the video after the sound encoder's lead-in.
+  std::vector<StreamLead> leads;
   for (std::size_t i = 0; i < streams_.size(); ++i) {
     const StreamState& stream = streams_[i];
-    const int64_t start = stream.firstDts == AV_NOPTS_VALUE
-                              ? 0
-                              : av_rescale_q(stream.firstDts - first, AV_TIME_BASE_Q,
-                                             context_->streams[i]->time_base);
-    starts.push_back(static_cast<uint32_t>(start));
-    late = late || start > 0;
+    const int64_t lead = stream.firstDts == AV_NOPTS_VALUE ? 0 : stream.firstDts - first;
+    leads.push_back(
+        {static_cast<double>(lead) / AV_TIME_BASE, av_q2d(context_->streams[i]->time_base)});
   }
+  const std::vector<uint32_t> starts = ChooseAviStreamStarts(leads);
+  const bool late =
+      std::any_of(starts.begin(), starts.end(), [](uint32_t start) { return start > 0; });
   if (late && !WriteAviStreamStarts(path_, starts)) {
     throw EncodeFailure(path_ + ": could not write the streams' starts", kCannotWrite);
   }
@@ -194,6 +207,9 @@ void OutputFile::WriteHeader() {
 
 // The ffmpeg program's last touches to a packet's times before the muxer takes it.
 void OutputFile::Write(int index, PacketPtr packet) {
+  // An AVI's sound lasts as many samples as its packets hold, whatever the encoder says is
+  // padding: a packet of padding alone (LAME's last, at low sample rates) only makes it longer.
+  if (IsAvi() && IsPaddingAlone(*packet)) return;
   StreamState& state = streams_[index];
   AVStream& stream = *context_->streams[index];
   const int flags = context_->oformat->flags;

@@ -68,6 +68,7 @@ class OutputFile {
   void HoldBack(int stream, PacketPtr packet);
   void WriteHeader();
   void Write(int stream, PacketPtr packet);
+  bool IsAvi() const;
   void WriteStreamStarts() const;
   ProgressReport Progress(const std::atomic<long long>& videoFrames, bool finished) const;
 
