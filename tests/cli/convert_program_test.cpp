@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -119,6 +120,65 @@ TEST_F(ConvertProgramTest, AStopSignalStopsEveryJobAndLeavesNothingBehind) {
     EXPECT_NE(program.StandardOutput().find("2 stopped of 2 files"), std::string::npos)
         << program.StandardOutput();
   }
+}
+
+// A kill -9, a crash or a power cut in the middle of a batch: no file under an output's name that
+// is not whole, and a rerun clears what the dead run left, converts what is not done and settles.
+TEST_F(ConvertProgramTest, AKilledBatchLeavesNoCutFileUnderARealNameAndARerunSettles) {
+  WriteRealMediaClip(media.Path() + "h1.rmvb", 20);
+  fs::copy_file(PathFromText(media.Path() + "h1.rmvb"), PathFromText(media.Path() + "h2.rmvb"));
+  const std::string out = media.Path() + "out/";
+  fs::create_directory(PathFromText(out));
+  // What an older run that died left under a real name.
+  std::ofstream(PathFromText(out + "h2.mov")) << "cut short";
+  const std::vector<std::string> command = {kProgram, "-f", "mov", "-j", "2", "-o", out,
+                                            media.Path() + "h1.rmvb", media.Path() + "h2.rmvb"};
+  const auto runIn = [&](const std::string& name) {
+    const std::string folder = streams.Path() + name + "/";
+    fs::create_directory(PathFromText(folder));
+    return folder;
+  };
+
+  StartedProgram killed(command, runIn("killed"));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        int begun = 0;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
+          begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
+        }
+        return begun == 2;
+      },
+      "both encoders to begin their intermediate files"));
+  killed.Signal(SIGKILL);
+  EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); },
+                        "the tools to die with the program"));
+  for (const std::string& name : FilesIn(out)) {
+    EXPECT_TRUE(name.starts_with(".zandrel-") || name == "h2.mov") << name;
+  }
+  EXPECT_FALSE(fs::is_empty(PathFromText(temp.Path()))) << "the dead jobs' folders";
+
+  std::vector<std::string> rerun = command;
+  rerun.insert(rerun.begin() + 1, "--skip-converted");
+  StartedProgram first(rerun, runIn("first"));
+  EXPECT_EQ(first.Wait(), 0) << first.StandardError();
+  const std::vector<std::string> settled = {"h1.mov", "h2(1).mov", "h2.mov"};
+  EXPECT_EQ(FilesIn(out), settled);
+  EXPECT_TRUE(fs::is_empty(PathFromText(temp.Path()))) << "nothing stale is left";
+  for (const char* name : {"h1.mov", "h2(1).mov"}) {
+    EXPECT_NEAR(ProbeMedia(out + name).seconds, 20, 0.5) << name;
+  }
+  EXPECT_NE(first.StandardOutput().find("\"" + out + "h2.mov\", does not read back whole"),
+            std::string::npos)
+      << first.StandardOutput();
+
+  StartedProgram second(rerun, runIn("second"));
+  EXPECT_EQ(second.Wait(), 0) << second.StandardError();
+  EXPECT_EQ(FilesIn(out), settled) << "a rerun copies nothing again";
+  EXPECT_NE(second.StandardOutput().find("0 converted, 2 skipped, 0 failed"), std::string::npos)
+      << second.StandardOutput();
+  EXPECT_EQ(second.StandardOutput().find("does not read back whole"), std::string::npos);
 }
 
 nlohmann::json OnlyJsonLine(const StartedProgram& program) {
