@@ -189,10 +189,11 @@ TEST(RealConversionFailureTest, AToolKilledMidStepIsAFailureThatLeavesNoFile) {
     SCOPED_TRACE(c.name);
     RealJob job;
     const std::string source = job.Clip("clip.rm", 30);
-    const std::string output = job.out.Path() + (c.format == 0 ? "clip.mp4" : "clip.mpg");
     bool killed = false;
     job.onMessages = [&] {
       if (killed || job.job.Fields().FStep != c.step) return;
+      // The step's tool writes the output under its working name.
+      const std::string& output = job.job.Fields().FOutputFile;
       if (!FileExists(output) || FileSizeOf(output) == 0) return;
       for (const pid_t tool : ChildProcesses()) killed |= kill(tool, SIGKILL) == 0;
     };

@@ -139,7 +139,10 @@ TEST_P(TerminationSignalTest, EndsTheToolsAndDeletesTheJobsFilesBeforeItEnds) {
     const std::string folder = format == 0 ? out.Path() : temp.Path();
     std::error_code error;
     for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-      if (entry.path().filename() == "long clip.mp4" && entry.file_size(error) > 0) return true;
+      // The encoder writes an output under a hidden working name until it is whole.
+      const std::string name = entry.path().filename().string();
+      const bool written = format == 0 ? name.starts_with(".zandrel-") : name == "long clip.mp4";
+      if (written && entry.file_size(error) > 0) return true;
     }
     return false;
   };
