@@ -103,15 +103,14 @@ std::string CreateOwnedFolder(const std::string& parent, const std::string& pref
 bool RemoveAbandonedEntry(const std::string& path) {
   const std::wstring wide = WideFromUtf8(path);
   if (!IsFolder(wide)) return DeleteFileW(wide.c_str()) != 0;  // refused while a handle holds it
-  // A handle that shares nothing fails while the owner's is open, and keeps a new owner out.
-  const HANDLE held = OpenFolder(wide, DELETE | FILE_LIST_DIRECTORY, 0);
-  if (held == INVALID_HANDLE_VALUE) return false;
+  // A handle with delete access fails while the owner's is open. No new owner takes a folder
+  // that is there (owners create theirs), so once the owner is gone it can go.
+  const HANDLE probe = OpenFolder(wide, DELETE | FILE_LIST_DIRECTORY, FILE_SHARE_READ);
+  if (probe == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(probe);
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(PathFromText(path), error)) {
-    std::filesystem::remove_all(entry.path(), error);
-  }
-  CloseHandle(held);
-  return RemoveDirectoryW(wide.c_str()) != 0;
+  std::filesystem::remove_all(PathFromText(path), error);
+  return !error;
 }
 
 Renamed RenameOwnedFile(EntryLock& lock, const std::string& from, const std::string& to,

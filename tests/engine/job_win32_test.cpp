@@ -40,6 +40,9 @@ TEST_F(JobWin32Test, TwoStepJobRunsTheToolsWithTheExactCommandLines) {
   EXPECT_EQ(intermediate.rfind(temp.Path() + "zandrel-", 0), 0u) << intermediate;
   EXPECT_TRUE(intermediate.ends_with("\\clip \xC3\xA9t\xC3\xA9.mp4")) << intermediate;
   const std::string output = folder + "clip \xC3\xA9t\xC3\xA9.mov";
+  // The transcoder writes a working file, which takes the output's name once it reads whole.
+  const std::string working = sandbox.RecordedArgv(kKestrune, 2).back();
+  EXPECT_TRUE(IsWorkingFile(working, folder, ".mov")) << working;
   EXPECT_EQ(sandbox.RecordedCommandLine(kKestrune, 1),
             Quoted(sandbox.ToolPath(kKestrune)) + " -i " + Quoted(source));
   EXPECT_EQ(sandbox.RecordedCommandLine(kQuorvex, 1),
@@ -48,7 +51,7 @@ TEST_F(JobWin32Test, TwoStepJobRunsTheToolsWithTheExactCommandLines) {
                 " -oac mp3lame -lameopts preset=128 -ovc lavc -lavcopts vcodec=mpeg4");
   EXPECT_EQ(sandbox.RecordedCommandLine(kKestrune, 2), Quoted(sandbox.ToolPath(kKestrune)) +
                                                            " -i " + Quoted(intermediate) +
-                                                           " -y -vcodec copy " + Quoted(output));
+                                                           " -y -vcodec copy " + Quoted(working));
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_EQ(host.boxes[0].text, "Success saving as " + Quoted(output) + ".");
   EXPECT_EQ(FileSizeOf(output), 2000u);
