@@ -16,6 +16,7 @@
 //   write ARG BYTES  create or overwrite the file named by ARG with BYTES 'z' bytes
 //   remove ARG       delete the file named by ARG if it exists
 //   hang             sleep until killed
+//   spin             keep a core busy until killed
 //   await NAME       wait until a file NAME exists beside the tool (a test opens the gate with
 //                    ToolSandbox::Open when it has seen what it waits for)
 //   exit CODE        exit at once with CODE
@@ -107,6 +108,8 @@ void RunCommand(const Run& run, std::string_view command, std::string_view opera
     while (!fs::exists(PathOf(gate))) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } else if (command == "hang") {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  } else if (command == "spin") {
+    Spin();
   } else if (command == "exit") {
     std::exit(static_cast<int>(ParseNumber(operand)));
   } else if (!RunPlatformCommand(run, command, operand)) {
@@ -145,6 +148,11 @@ int NextCallNumber(const std::string& program) {
 }
 
 }  // namespace
+
+[[noreturn]] void Spin() {
+  volatile unsigned long turns = 0;
+  for (;;) turns = turns + 1;
+}
 
 void Fail(std::string_view message, int exit_code) {
   WriteAll(Stream::kErr, "fake_tool: " + std::string(message) + "\n");

@@ -27,6 +27,8 @@ std::string DecodeEscapes(std::string_view text);
 const std::string& ResolveArgument(const Run& run, std::string_view name);
 // The file of this run beside the tool: program + "." + call + suffix.
 std::string CallFile(const Run& run, std::string_view suffix);
+// Keeps a core busy until the process is killed.
+[[noreturn]] void Spin();
 // Tests poll some files while the tool runs: they must never see half a file.
 void WriteFileAtomically(const std::string& path, std::string_view content);
 

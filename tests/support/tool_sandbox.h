@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -71,5 +72,9 @@ std::vector<pid_t> ChildrenOf(pid_t parent);
 std::vector<pid_t> ZombieChildren();
 // The process exists and is not a zombie.
 bool ProcessAlive(pid_t pid);
+// The process is stopped by a signal (POSIX only).
+bool ProcessStopped(pid_t pid);
+// The processor time the process has used, user and system together; nothing once it is gone.
+std::optional<std::chrono::milliseconds> ProcessCpuTime(pid_t pid);
 
 }  // namespace zandrel::test
