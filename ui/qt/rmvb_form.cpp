@@ -18,7 +18,7 @@
 #include <exception>
 
 #include "busy_cursor.h"
-#include "caption_elision.h"
+#include "caption_fitting.h"
 #include "details_pane.h"
 #include "file_manager.h"
 #include "file_system.h"
@@ -364,8 +364,12 @@ void TRMVBForm::ProgressCaptionChanged(const std::string& caption) { ShowProgres
 void TRMVBForm::ShowProgressCaption(const std::string& caption) {
   fullProgressCaption_ = Text(caption);
   QGroupBox* box = ui->ProgressGroupBox;
+  const QFontMetrics metrics = box->fontMetrics();
   const QString shown =
-      ElidedCaption(fullProgressCaption_, box->fontMetrics(), box->width() - kCaptionMargin);
+      Text(FitCaption(caption, box->width() - kCaptionMargin, [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      }));
   box->setTitle(shown);
   box->setToolTip(shown == fullProgressCaption_ ? QString() : fullProgressCaption_);
 }

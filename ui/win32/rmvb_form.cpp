@@ -362,20 +362,21 @@ HBRUSH TRMVBForm::EditBackground(HDC dc) const {
 }
 
 void TRMVBForm::ProgressCaptionChanged(const std::string& caption) {
-  const std::wstring fitted = FitToProgressBox(WideFromUtf8(caption));
+  const std::wstring fitted = WideFromUtf8(FitToProgressBox(caption));
   SetWindowTextW(Control(IDC_PROGRESS_GROUP_BOX), WithLiteralAmpersands(fitted).c_str());
 }
 
-std::wstring TRMVBForm::FitToProgressBox(const std::wstring& caption) const {
+std::string TRMVBForm::FitToProgressBox(const std::string& caption) const {
   const HWND box = Control(IDC_PROGRESS_GROUP_BOX);
   RECT frame{};
   GetClientRect(box, &frame);
   const int width = frame.right - 2 * MulDiv(kCaptionInset, ScreenPixelsPerInch(hwnd_), 96);
   HDC dc = GetDC(box);
   HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
-  const std::wstring fitted = FitCaption(caption, width, [dc](std::wstring_view text) {
+  const std::string fitted = FitCaption(caption, width, [dc](std::string_view text) {
+    const std::wstring wide = WideFromUtf8(text);
     SIZE extent{};
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+    GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &extent);
     return static_cast<int>(extent.cx);
   });
   SelectObject(dc, previous);

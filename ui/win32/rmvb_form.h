@@ -102,7 +102,7 @@ class TRMVBForm : private JobHost, private JobObserver {
   HBRUSH EditBackground(HDC dc) const;
   void SizeWebLabelToText();
   // The caption as it fits in the progress box's frame.
-  std::wstring FitToProgressBox(const std::wstring& caption) const;
+  std::string FitToProgressBox(const std::string& caption) const;
 
   HINSTANCE instance_ = nullptr;
   HWND hwnd_ = nullptr;
