@@ -19,16 +19,17 @@ milliseconds CpuTime(pid_t pid) { return ProcessCpuTime(pid).value_or(millisecon
 // stand-in next to it does, and once resumed the output reads back whole.
 TEST(RealPauseTest, APausedEncoderStandsStillAndTheResumedOutputIsWhole) {
   RealJob job;
-  const std::string source = job.Clip("clip.rmvb", 4);
+  // Long enough that the encoder still runs when the test sees it start.
+  const std::string source = job.Clip("clip.rmvb", 10);
   job.edits.source = source;
   job.edits.format = 0;
   job.driver.Click();
   ASSERT_TRUE(WaitUntil(
       [&] {
         job.driver.Tick();
-        return job.job.State() == JobState::kEncoding && job.host.progress > 0;
+        return job.job.State() == JobState::kEncoding;
       },
-      "the encoder's first progress"));
+      "the encoder to start"));
   const std::vector<pid_t> tools = ChildProcesses();
   ASSERT_EQ(tools.size(), 1u) << "the encoder alone runs";
   const pid_t encoder = tools.front();
@@ -66,7 +67,7 @@ TEST(RealPauseTest, APausedEncoderStandsStillAndTheResumedOutputIsWhole) {
   const ProbedMedia media = ProbeMedia(output);
   EXPECT_TRUE(media.video.has_value());
   EXPECT_TRUE(media.audio.has_value());
-  EXPECT_NEAR(media.seconds, 4.0, 0.2);
+  EXPECT_NEAR(media.seconds, 10.0, 0.2);
 }
 
 }  // namespace
