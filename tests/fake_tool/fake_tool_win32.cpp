@@ -1,8 +1,8 @@
 // The fake tool's Windows commands:
 //   spawn [spin]            start another copy of this program, named P.N.spawned, whose script
-//                           sleeps 300 s, or with "spin" keeps a core busy (stdout and stderr
-//                           kept, inside this tool's job), and write its process id to P.N.child;
-//                           the script goes on at once
+//                           sleeps 300 s, or with "spin" keeps a core busy, counting in
+//                           P.N.spawned.1.spin (stdout and stderr kept, inside this tool's job),
+//                           and write its process id to P.N.child; the script goes on at once
 //   commandline             write this process's command-line text, as the system gave it, to
 //                           P.N.cmdline
 //   write-handle VALUE TEXT write TEXT (escapes decoded) through the handle numbered VALUE, when

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "child_runner.h"
 #include "runner_test_helpers.h"
@@ -9,21 +10,37 @@
 namespace zandrel {
 namespace {
 
-using std::chrono::milliseconds;
-using test::ProcessCpuTime;
 using test::WaitUntil;
 
-milliseconds CpuTime(pid_t pid) { return ProcessCpuTime(pid).value_or(milliseconds(-1)); }
+// The fake tool's `spin` writes its count every 2^20 turns.
+constexpr unsigned long long kSpinWrite = 1ULL << 20;
 
-// Waits until the process has used `more` processor time after `from`.
-[[nodiscard]] bool WaitForCpuTime(pid_t pid, milliseconds from, milliseconds more,
-                                  const char* what) {
-  return WaitUntil([&] { return CpuTime(pid) >= from + more; }, what);
-}
+// A tool that keeps a core busy counting, and a child of its own that does too. A second,
+// unpaused tool counts on beside them: what it counts while the others stand shows that they
+// had the time to count and did not.
+class ChildRunnerPauseTest : public ChildRunnerLifetimeTest {
+ protected:
+  unsigned long long ToolCount() const { return sandbox_.SpinCount(kQuorvex, 1).value_or(0); }
+  unsigned long long ChildCount() const {
+    return sandbox_.SpawnedSpinCount(kQuorvex, 1).value_or(0);
+  }
+  unsigned long long ControlCount() const {
+    return sandbox_.SpinCount(kKestrune, 1).value_or(0);
+  }
 
-// A tool that keeps a core busy, and a child of its own that does too. A second, unpaused tool
-// measures how much processor time the others could have had.
-TEST_F(ChildRunnerLifetimeTest, APausedToolAndItsChildUseNoProcessorTimeUntilResumed) {
+  // Waits until the counter has gone `writes` writes beyond `from`.
+  [[nodiscard]] static bool WaitForCount(const std::function<unsigned long long()>& count,
+                                         unsigned long long from, unsigned long long writes,
+                                         const char* what) {
+    return WaitUntil([&] { return count() >= from + writes * kSpinWrite; }, what);
+  }
+  [[nodiscard]] bool WaitForControl(unsigned long long writes) const {
+    return WaitForCount([this] { return ControlCount(); }, ControlCount(), writes,
+                        "the unpaused tool to count on");
+  }
+};
+
+TEST_F(ChildRunnerPauseTest, APausedToolAndItsChildUseNoProcessorTimeUntilResumed) {
   sandbox_.SetScript(kQuorvex, "spawn spin\nspin\n");
   sandbox_.SetScript(kKestrune, "spin\n");
   ChildRunner runner;
@@ -34,32 +51,38 @@ TEST_F(ChildRunnerLifetimeTest, APausedToolAndItsChildUseNoProcessorTimeUntilRes
   ASSERT_GT(toolChild, 0);
   ChildRunner control;
   ASSERT_TRUE(Start(control, kKestrune));
-  ASSERT_TRUE(WaitForCpuTime(tool, milliseconds(0), milliseconds(50), "the tool to run"));
-  ASSERT_TRUE(WaitForCpuTime(toolChild, milliseconds(0), milliseconds(50), "its child to run"));
-  const pid_t controlTool = [&] {
-    for (const pid_t child : test::ChildProcesses()) {
-      if (child != tool) return child;
-    }
-    return pid_t{-1};
-  }();
-  ASSERT_GT(controlTool, 0);
+  const auto toolCount = [this] { return ToolCount(); };
+  const auto childCount = [this] { return ChildCount(); };
+  ASSERT_TRUE(WaitForCount(toolCount, 0, 2, "the tool to count"));
+  ASSERT_TRUE(WaitForCount(childCount, 0, 2, "its child to count"));
+  ASSERT_TRUE(WaitForControl(2));
 
   ASSERT_TRUE(runner.PauseChild());
-  // The pause lands within a moment; from then on the clocks stand.
-  ASSERT_TRUE(WaitForCpuTime(controlTool, CpuTime(controlTool), milliseconds(200),
-                             "the unpaused tool to run on"));
-  const milliseconds toolPaused = CpuTime(tool);
-  const milliseconds childPaused = CpuTime(toolChild);
-  ASSERT_TRUE(WaitForCpuTime(controlTool, CpuTime(controlTool), milliseconds(500),
-                             "the unpaused tool to run on"));
-  EXPECT_EQ(CpuTime(tool), toolPaused);
-  EXPECT_EQ(CpuTime(toolChild), childPaused);
+  // The pause lands within a moment; from then on the counts stand while the control counts on.
+  ASSERT_TRUE(WaitForControl(32));
+  const unsigned long long toolPaused = ToolCount();
+  const unsigned long long childPaused = ChildCount();
+#ifndef _WIN32
+  // Where the system tells another process's processor time truly (Wine's GetProcessTimes
+  // does not), that stands too: the counts stand because the processes get no time at all.
+  EXPECT_TRUE(test::ProcessStopped(tool));
+  EXPECT_TRUE(test::ProcessStopped(toolChild));
+  const std::optional<std::chrono::milliseconds> toolTime = test::ProcessCpuTime(tool);
+  const std::optional<std::chrono::milliseconds> childTime = test::ProcessCpuTime(toolChild);
+#endif
+  ASSERT_TRUE(WaitForControl(256));
+  EXPECT_EQ(ToolCount(), toolPaused);
+  EXPECT_EQ(ChildCount(), childPaused);
+#ifndef _WIN32
+  EXPECT_EQ(test::ProcessCpuTime(tool), toolTime);
+  EXPECT_EQ(test::ProcessCpuTime(toolChild), childTime);
+#endif
   EXPECT_TRUE(runner.ChildStillActive());
   EXPECT_FALSE(runner.ChildHasEnded());
 
   runner.ResumeChild();
-  EXPECT_TRUE(WaitForCpuTime(tool, toolPaused, milliseconds(100), "the resumed tool to run"));
-  EXPECT_TRUE(WaitForCpuTime(toolChild, childPaused, milliseconds(100), "its child to run"));
+  EXPECT_TRUE(WaitForCount(toolCount, toolPaused, 2, "the resumed tool to count on"));
+  EXPECT_TRUE(WaitForCount(childCount, childPaused, 2, "its resumed child to count on"));
 
   // A paused tool still ends, with its child, and has no exit status of its own.
   ASSERT_TRUE(runner.PauseChild());

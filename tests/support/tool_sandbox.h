@@ -51,6 +51,10 @@ class ToolSandbox {
   std::string RecordedCommandLine(const std::string& tool, int call) const;
   // The pid of the process that `spawn` started in that call, once it has been written.
   std::optional<pid_t> SpawnedChild(const std::string& tool, int call) const;
+  // How far `spin` in that call has counted, and the spinning process that its `spawn spin`
+  // started; nothing before the first count is written.
+  std::optional<unsigned long long> SpinCount(const std::string& tool, int call) const;
+  std::optional<unsigned long long> SpawnedSpinCount(const std::string& tool, int call) const;
   // The tool file's bytes at offsets 1124, 1134, 1144 and 1154.
   std::array<std::uint8_t, 4> SampledBytes(const std::string& tool) const;
 
