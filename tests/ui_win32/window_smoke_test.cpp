@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "child_runner.h"
 #include "media_files.h"
 #include "rmvb_form_ids.h"
 #include "temp_directory_override.h"
 #include "tool_sandbox.h"
 #include "tool_scripts.h"
+#include "tool_command.h"
 #include "tool_signatures_config.h"
 #include "unique_handle.h"
 #include "wait_until.h"
@@ -42,6 +44,11 @@ using test::WaitUntil;
 
 constexpr int kLongestBoxLine = 60;
 const std::wstring kQuestionTitle = L"Zandrel";
+
+// Wine's ntdll tells its version; Windows' has no such export.
+bool RunsUnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
 
 fs::path PathOf(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
@@ -254,6 +261,8 @@ class RunningProgram {
     std::fflush(stderr);
     return nullptr;
   }
+  // The program's running children: its tools.
+  std::vector<pid_t> Children() const { return test::ChildrenOf(static_cast<pid_t>(processId_)); }
   HWND Control(int id) const { return GetDlgItem(window, id); }
   std::wstring Text(int id) const { return ControlText(Control(id)); }
   void SetText(int id, const std::string& text) const {
@@ -445,18 +454,38 @@ TEST_F(WindowSmokeTest, PauseHoldsTheToolUntilResumedAndTheBarAndCaptionSaySo) {
   ASSERT_TRUE(WaitUntil([&] { return Send(bar, PBM_GETPOS) == 50; }, "the bar at 50"));
   EXPECT_TRUE(IsWindowEnabled(program.Control(IDC_PAUSE_BUTTON)));
 
+  const std::vector<pid_t> tools = program.Children();
+  ASSERT_EQ(tools.size(), 1u);
+  // Another copy of the fake tool counts beside the paused one: what it counts shows that the
+  // held tool had the time to see its gate open and end.
+  const std::string counterName = "counter.exe";
+  fs::copy_file(PathOf(program.sandbox.ToolPath("quorvex.dll")),
+                PathOf(program.sandbox.ToolPath(counterName)));
+  program.sandbox.SetScript(counterName, "spin\n");
+  ChildRunner counter;
+  ToolCommand counterCommand;
+  counterCommand.AddPath(program.sandbox.ToolPath(counterName));
+  ASSERT_TRUE(counter.StartChild(counterCommand));
+  const auto counted = [&] { return program.sandbox.SpinCount(counterName, 1).value_or(0); };
+
   program.Click(IDC_PAUSE_BUTTON);
   ASSERT_TRUE(WaitUntil([&] { return program.Text(IDC_PAUSE_BUTTON) == L"&Resume"; },
                         "the button to read Resume"));
   EXPECT_TRUE(program.Text(IDC_PROGRESS_GROUP_BOX).ends_with(L" 50%, paused"))
       << Utf8FromWide(program.Text(IDC_PROGRESS_GROUP_BOX));
-  EXPECT_EQ(Send(bar, PBM_GETSTATE), PBST_PAUSED);
+  // Wine's progress control keeps no paused state: PBM_GETSTATE reads normal after PBM_SETSTATE
+  // paused there, so the bar's state is checked on Windows only.
+  if (!RunsUnderWine()) EXPECT_EQ(Send(bar, PBM_GETSTATE), PBST_PAUSED);
   program.sandbox.Open("done");  // the suspended tool cannot see it
+  const unsigned long long countAtOpen = counted();
+  ASSERT_TRUE(WaitUntil([&] { return counted() >= countAtOpen + (256ULL << 20); },
+                        "the other copy to count on"));
+  EXPECT_EQ(program.Children(), tools) << "the paused tool went on";
 
   program.Click(IDC_PAUSE_BUTTON);
   ASSERT_TRUE(WaitUntil([&] { return program.Text(IDC_PAUSE_BUTTON) == L"&Pause"; },
                         "the button to read Pause"));
-  EXPECT_EQ(Send(bar, PBM_GETSTATE), PBST_NORMAL);
+  if (!RunsUnderWine()) EXPECT_EQ(Send(bar, PBM_GETSTATE), PBST_NORMAL);
   const HWND verdict = program.WaitForDialog(L"INFORMATION");
   ASSERT_NE(verdict, nullptr);
   EXPECT_EQ(WithoutLineBreaks(WindowText(GetDlgItem(verdict, IDC_MESSAGE_TEXT))),
