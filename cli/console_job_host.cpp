@@ -6,6 +6,14 @@ void ConsoleJobHost::ProgressPositionChanged(int position) {
   stepClock_.Report(position, Clock::now());
 }
 
+void ConsoleJobHost::StateChanged(JobState state) {
+  if (state == JobState::kPaused) {
+    stepClock_.Pause(Clock::now());
+  } else {
+    stepClock_.Resume(Clock::now());
+  }
+}
+
 void ConsoleJobHost::StepStarted() { stepClock_.Start(Clock::now()); }
 
 void ConsoleJobHost::SetTimerEnabled(bool enabled) {

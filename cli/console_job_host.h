@@ -24,6 +24,8 @@ class ConsoleJobHost : public JobHost, public JobObserver {
   void ProcessMessages() override {}
   StopAnswer Ask(const StopQuestion&) override { return StopAnswer::kNone; }
   // JobObserver
+  // The step's clock stands still while the job is paused.
+  void StateChanged(JobState state) override;
   void StepStarted() override;
   void ProgressPositionChanged(int position) override;
   void ProblemFound(const RequestProblem& problem) override { problems_.push_back(problem.text); }

@@ -24,6 +24,12 @@ void CatchStopSignals();
 bool StopRequested();
 // The jobs have been stopped and their files deleted: a console that closes may end the program.
 void StopsFinished();
+// On POSIX, Ctrl-Z (SIGTSTP) asks the program to pause its tools, which run in process groups of
+// their own that the terminal's signal does not reach; StopUntilContinued then stops the program
+// itself until `fg` (SIGCONT). A Windows console has no such job control: nothing asks to pause.
+void CatchPauseSignal();
+bool PauseRequested();
+void StopUntilContinued();
 // The reader of the standard output or the standard error has gone, as "head -1" does.
 bool OutputClosed();
 

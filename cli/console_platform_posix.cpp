@@ -14,8 +14,10 @@ namespace zandrel {
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t pauseSignal = 0;
 
 extern "C" void NoteStopSignal(int signal) { stopSignal = signal; }
+extern "C" void NotePauseSignal(int) { pauseSignal = 1; }
 
 }  // namespace
 
@@ -56,6 +58,23 @@ void CatchStopSignals() {
 }
 
 bool StopRequested() { return stopSignal != 0; }
+
+void CatchPauseSignal() {
+  struct sigaction action {};
+  action.sa_handler = NotePauseSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+bool PauseRequested() { return pauseSignal != 0; }
+
+void StopUntilContinued() {
+  pauseSignal = 0;
+  // SIGSTOP, not SIGTSTP: it stops this program whatever its process group, and returns once a
+  // SIGCONT has continued it.
+  raise(SIGSTOP);
+}
 
 void StopsFinished() {}
 

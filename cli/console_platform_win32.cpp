@@ -79,6 +79,11 @@ void CatchStopSignals() { SetConsoleCtrlHandler(NoteStopEvent, TRUE); }
 
 bool StopRequested() { return stopAsked; }
 
+// Ctrl-Z is a character on a Windows console, not a request.
+void CatchPauseSignal() {}
+bool PauseRequested() { return false; }
+void StopUntilContinued() {}
+
 void StopsFinished() { SetEvent(stopsFinished); }
 
 // A closed pipe shows when a write to it fails, which the report's streams tell.

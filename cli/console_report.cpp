@@ -54,6 +54,23 @@ void ConsoleReport::FileEnded(const FileResult& result) {
 void ConsoleReport::Running(const std::vector<FileProgress>& files, const BatchCounts& counts) {
   const auto now = Clock::now();
   if (!text_.live || now - lastDrawn_ < kRedrawInterval) return;
+  DrawRunningLines(files, counts, now);
+}
+
+void ConsoleReport::PauseChanged(const std::vector<FileProgress>& files, const BatchCounts& counts,
+                                 bool paused) {
+  if (!text_.live) {
+    text_.stream << (paused ? "Paused " : "Resumed ") << files.size()
+                 << (files.size() == 1 ? " conversion.\n" : " conversions.\n")
+                 << std::flush;
+    return;
+  }
+  if (!paused) linesDrawn_ = 0;  // the shell's lines now stand below them
+  DrawRunningLines(files, counts, Clock::now());
+}
+
+void ConsoleReport::DrawRunningLines(const std::vector<FileProgress>& files,
+                                     const BatchCounts& counts, Clock::time_point now) {
   lastDrawn_ = now;
   EraseRunningLines();
   // Lines one column short of the width: a line that fills it would wrap on some terminals.

@@ -29,6 +29,10 @@ class ConsoleReport : public BatchObserver {
   void FileStarted(const FileProgress& file) override;
   void FileEnded(const FileResult& result) override;
   void Running(const std::vector<FileProgress>& files, const BatchCounts& counts) override;
+  // On a live terminal the running lines say "paused" at once; otherwise a line says so. Once
+  // resumed, the lines start again below what the shell wrote meanwhile.
+  void PauseChanged(const std::vector<FileProgress>& files, const BatchCounts& counts,
+                    bool paused) override;
   // A line of its own, such as a note on the input, above the running lines.
   void Note(const std::string& text);
   // The end: how many files ended how, and why each failed or partly converted one did.
@@ -36,6 +40,8 @@ class ConsoleReport : public BatchObserver {
 
  private:
   void EraseRunningLines();
+  void DrawRunningLines(const std::vector<FileProgress>& files, const BatchCounts& counts,
+                        Clock::time_point now);
 
   ReportStream text_;
   std::ostream* json_;

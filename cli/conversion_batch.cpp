@@ -43,21 +43,34 @@ ConversionBatch::ConversionBatch(const std::vector<std::string>& sources, BatchS
 
 ConversionBatch::~ConversionBatch() = default;
 
-BatchCounts ConversionBatch::Run(const std::function<bool()>& stopRequested) {
+BatchCounts ConversionBatch::Run(const BatchRequests& requests) {
   AllowToolCores(ToolCoresShare(CoresAllowed(), settings_.jobs, pending_.size()));
   while (!pending_.empty() || !running_.empty()) {
-    if (stopRequested()) {
+    if (requests.stop()) {
       StopRunning();
       break;
     }
+    if (requests.pause()) PauseUntilHeld(requests.holdWhilePaused);
     PollRunning();
     StartWhatMayRun();
-    std::vector<FileProgress> files;
-    for (const Active& active : running_) files.push_back(active.conversion->Progress());
-    observer_.Running(files, counts_);
+    observer_.Running(RunningProgress(), counts_);
     SleepUntilNextTick();
   }
   return counts_;
+}
+
+std::vector<FileProgress> ConversionBatch::RunningProgress() const {
+  std::vector<FileProgress> files;
+  for (const Active& active : running_) files.push_back(active.conversion->Progress());
+  return files;
+}
+
+void ConversionBatch::PauseUntilHeld(const std::function<void()>& holdWhilePaused) {
+  for (const Active& active : running_) active.conversion->Pause();
+  observer_.PauseChanged(RunningProgress(), counts_, true);
+  holdWhilePaused();
+  for (const Active& active : running_) active.conversion->Resume();
+  observer_.PauseChanged(RunningProgress(), counts_, false);
 }
 
 bool ConversionBatch::MayStart(const Pending& file) const {

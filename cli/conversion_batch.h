@@ -39,6 +39,9 @@ class BatchObserver {
   virtual void FileEnded(const FileResult& result) = 0;
   // After every turn of the loop: the conversions that run.
   virtual void Running(const std::vector<FileProgress>& files, const BatchCounts& counts) = 0;
+  // The batch has paused, or resumed, every running conversion.
+  virtual void PauseChanged(const std::vector<FileProgress>& files, const BatchCounts& counts,
+                            bool paused) = 0;
 };
 
 // The folder a source's output goes to when no folder is given: the source's own.
@@ -47,6 +50,16 @@ std::string SourceFolder(const std::string& source);
 // The cores that each tool of a batch may keep busy: an even share of the cores given to the
 // batch among the files it converts at once, at least one; all of them for a lone file.
 int ToolCoresShare(int cores, int jobs, std::size_t files);
+
+// What the program's surroundings ask of a running batch, between two turns of its loop.
+struct BatchRequests {
+  // Stop: every running conversion is stopped and the files not yet started are left alone.
+  std::function<bool()> stop;
+  // Pause (Ctrl-Z): every running tool is paused, then `holdWhilePaused` returns once the
+  // program may go on (`fg`), and the tools are resumed.
+  std::function<bool()> pause = [] { return false; };
+  std::function<void()> holdWhilePaused = [] {};
+};
 
 // Converts many files on one loop, up to `jobs` at once, each its own engine job and tool, and
 // ticks every running job on its own 100 ms timer. The tools keep to their ToolCoresShare of
@@ -58,9 +71,8 @@ class ConversionBatch {
                   BatchObserver& observer);
   ~ConversionBatch();
 
-  // Runs until every file has ended, or until `stopRequested` says so: then every running
-  // conversion is stopped and the files not yet started are left alone.
-  BatchCounts Run(const std::function<bool()>& stopRequested);
+  // Runs until every file has ended, or until a stop is asked for.
+  BatchCounts Run(const BatchRequests& requests);
 
  private:
   struct Pending {
@@ -77,6 +89,8 @@ class ConversionBatch {
   bool MayStart(const Pending& file) const;
   void PollRunning();
   void StopRunning();
+  void PauseUntilHeld(const std::function<void()>& holdWhilePaused);
+  std::vector<FileProgress> RunningProgress() const;
   void End(const FileConversion& conversion);
   void SleepUntilNextTick() const;
 

@@ -42,10 +42,14 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEn
   ConversionBatch batch(sources.files, settings, report);
   bool stopped = false;
   bool outputClosed = false;
-  const BatchCounts counts = batch.Run([&] {
+  BatchRequests requests;
+  requests.stop = [&] {
     outputClosed = outputClosed || env.outputClosed() || !env.out.stream || !env.err.stream;
     return stopped = stopped || outputClosed || env.stopRequested();
-  });
+  };
+  requests.pause = env.pauseRequested;
+  requests.holdWhilePaused = env.stopUntilContinued;
+  const BatchCounts counts = batch.Run(requests);
   report.Summary(counts);
   outputClosed = outputClosed || !env.out.stream || !env.err.stream;
 

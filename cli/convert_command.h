@@ -19,6 +19,10 @@ struct CommandEnvironment {
   std::function<bool()> stopRequested;
   // A stream the report writes to has been closed by its reader (a pipe into "head -1").
   std::function<bool()> outputClosed = [] { return false; };
+  // Ctrl-Z: the running tools are to be paused before `stopUntilContinued` stops the program
+  // until `fg` continues it.
+  std::function<bool()> pauseRequested = [] { return false; };
+  std::function<void()> stopUntilContinued = [] {};
 };
 
 // zandrel-convert: converts the files and folders that the arguments (the program's name left

@@ -64,6 +64,10 @@ void FileConversion::Stop() {
   NoteEnd();
 }
 
+void FileConversion::Pause() { job_.Pause(); }
+
+void FileConversion::Resume() { job_.Resume(); }
+
 void FileConversion::NoteEnd() {
   if (finished_ || job_.Running() || host_.TimerEnabled()) return;
   finished_ = true;
@@ -81,20 +85,22 @@ FileProgress FileConversion::Progress() const {
   progress.source = SourceOf(request_);
   progress.output = job_.PlannedOutput();
   progress.stepCount = request_.format != nullptr && IsTwoStep(*request_.format) ? 2 : 1;
-  switch (job_.State()) {
-    case JobState::kEncoding:
+  // The step, also while the job is paused in it.
+  switch (job_.Fields().FStep) {
+    case stEncode:
       progress.step = 1;
       break;
-    case JobState::kTranscoding:
+    case stTranscode:
       progress.step = 2;
       break;
-    case JobState::kVerifying:
+    case stVerify:
       progress.checking = true;
       progress.step = progress.stepCount;
       break;
     default:
       break;
   }
+  progress.paused = job_.State() == JobState::kPaused;
   progress.percent = progress.checking ? 100 : host_.StepClock().Percent();
   progress.stepTimeLeft = host_.StepClock().Remaining(now);
   return progress;

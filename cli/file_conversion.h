@@ -37,6 +37,7 @@ struct FileProgress {
   int percent = 0;  // of the step
   std::optional<std::chrono::seconds> stepTimeLeft;
   bool checking = false;  // an output is read back
+  bool paused = false;
 };
 
 // One file's conversion: the engine's job with a console host of its own, and its own tool.
@@ -58,6 +59,9 @@ class FileConversion {
   void Poll(Clock::time_point now);
   // Ends the tool and deletes the intermediate file and the partial output.
   void Stop();
+  // Pauses the running tool, and the step's clock with it; Resume lets both go on.
+  void Pause();
+  void Resume();
 
   bool Finished() const { return finished_; }
   // When the job's timer is next due; nothing while it is off.

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   zandrel::CatchStopSignals();
+  zandrel::CatchPauseSignal();
   const zandrel::CommandEnvironment env{
       zandrel::ProgramFolder(),
       zandrel::BuiltToolSignatures(),
@@ -13,7 +14,9 @@ int main(int argc, char** argv) {
       {std::cerr, zandrel::PrepareLiveConsole(stderr), zandrel::ConsoleColumns(stderr)},
       zandrel::MachineCores(),
       zandrel::StopRequested,
-      zandrel::OutputClosed};
+      zandrel::OutputClosed,
+      zandrel::PauseRequested,
+      zandrel::StopUntilContinued};
   const int status = zandrel::RunConvertCommand(zandrel::CommandArguments(argc, argv), env);
   zandrel::StopsFinished();
   return status;

@@ -52,13 +52,19 @@ std::string FitToColumns(const std::string& text, std::size_t columns) {
 std::string RunningFileLine(const FileProgress& file) {
   const std::string name = ExtractFileName(file.source);
   if (file.step == 0) {
-    return ProgressBar(0, kBarInside) + "  probing           " + name;
+    return ProgressBar(0, kBarInside) + (file.paused ? "  paused            " : "  probing           ") +
+           name;
   }
   if (file.checking) {
-    return ProgressBar(100, kBarInside) + "  checking          " + name;
+    return ProgressBar(100, kBarInside) +
+           (file.paused ? "  paused            " : "  checking          ") + name;
   }
   std::string left = "           ";
-  if (file.stepTimeLeft) left = ClockText(*file.stepTimeLeft) + " left";
+  if (file.paused) {
+    left = "paused";
+  } else if (file.stepTimeLeft) {
+    left = ClockText(*file.stepTimeLeft) + " left";
+  }
   left.resize(std::max<std::size_t>(left.size(), 11), ' ');
   std::string line = ProgressBar(file.percent, kBarInside) + " " + Percentage(file.percent) + "  " +
                      left + "  " + name;
@@ -79,7 +85,10 @@ std::string OverallLine(const std::vector<FileProgress>& running, const BatchCou
   if (counts.skipped > 0) line += ", " + std::to_string(counts.skipped) + " skipped";
   if (counts.partial > 0) line += ", " + std::to_string(counts.partial) + " partial";
   if (counts.failed > 0) line += ", " + std::to_string(counts.failed) + " failed";
-  return line + ", " + ClockText(elapsed) + " in all";
+  line += ", " + ClockText(elapsed) + " in all";
+  const bool paused = std::any_of(running.begin(), running.end(),
+                                  [](const FileProgress& file) { return file.paused; });
+  return paused ? line + ", paused (fg resumes)" : line;
 }
 
 std::string EndedFileLine(const FileResult& result) {

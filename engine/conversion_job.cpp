@@ -208,7 +208,7 @@ void ConversionJob::StartStep() {
 }
 
 void ConversionJob::Tick() {
-  if (job_.FStep == stIdle || job_.FInTick) return;
+  if (job_.FStep == stIdle || job_.FInTick || paused_) return;
   job_.FInTick = true;
   FlagReset inTick(job_.FInTick);
   try {
@@ -398,6 +398,7 @@ JobOutcome ConversionJob::Failure(FailureCause cause) const {
 void ConversionJob::EndJob() {
   DeleteTempFiles();
   running_ = false;
+  paused_ = false;
   host_.SetTimerEnabled(false);
 }
 
@@ -438,6 +439,20 @@ void ConversionJob::Stop() {
   observer_.ProgressCaptionChanged("Progress: stopped");
 }
 
+bool ConversionJob::Pause() {
+  if (!running_ || paused_ || !runner_.PauseChild()) return false;
+  paused_ = true;
+  SetState(JobState::kPaused);
+  return true;
+}
+
+void ConversionJob::Resume() {
+  if (!paused_) return;
+  runner_.ResumeChild();
+  paused_ = false;
+  SetState(StepState());
+}
+
 void ConversionJob::DeleteUnfinishedFiles() {
   DeleteTempFiles();
   // An earlier output being checked is not the job's own, and is no working file.
@@ -448,6 +463,7 @@ void ConversionJob::Close() {
   runner_.EndChildAndWait();
   DeleteUnfinishedFiles();
   running_ = false;
+  paused_ = false;
   job_.FProbeLog.clear();
   state_ = JobState::kIdle;  // the host is going: it has nothing left to show
 }

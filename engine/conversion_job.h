@@ -40,6 +40,11 @@ class ConversionJob {
   // When the host goes: ends a tool that still runs and deletes the intermediate file and, when
   // a job was cut short, its partial output.
   void Close();
+  // Pauses the running step's tool and whatever it started, in JobState::kPaused: the job moves
+  // on no further until Resume. Stop and Close still end it. False when no tool runs.
+  bool Pause();
+  // Lets the paused tool go on, in its step's state again.
+  void Resume();
 
   // A job has started its tools and has not yet ended.
   bool Running() const { return running_; }
@@ -107,6 +112,7 @@ class ConversionJob {
   JobFields job_;
   ChildRunner runner_;
   bool running_ = false;
+  bool paused_ = false;
   JobState state_ = JobState::kIdle;
   ToolOutputRecord toolOutput_;
   std::vector<std::string> earlierOutputs_;  // those still to check; not the job's own

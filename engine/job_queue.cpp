@@ -129,6 +129,12 @@ void JobQueue::Close() {
   state_ = JobState::kIdle;  // the host is going: it has nothing left to show
 }
 
+void JobQueue::Pause() {
+  if (!nextDue_) job_.Pause();
+}
+
+void JobQueue::Resume() { job_.Resume(); }
+
 void JobQueue::AskToStop() {
   const int asked = fileSerial_;
   const StopQuestion question{StopQuestionText(CurrentSource(), FileNumber(), FileCount()),
@@ -198,6 +204,10 @@ StopAnswer JobQueue::Ask(const StopQuestion& question) { return host_.Ask(questi
 void JobQueue::StateChanged(JobState state) {
   // Between files the state stays busy; Finish returns to idle.
   TellState(state == JobState::kIdle && several_ ? JobState::kEnding : state);
+  const bool paused = state == JobState::kPaused;
+  if (paused == caption_.Paused()) return;
+  caption_.SetPaused(paused, Now());
+  RefreshCaption();
 }
 
 void JobQueue::StepStarted() {

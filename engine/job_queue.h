@@ -37,6 +37,12 @@ class JobQueue : private JobHost, private JobObserver {
   void StopAll();
   // When the host goes: ends a running tool and deletes the files of a job cut short.
   void Close();
+  // Pauses the running file's tool, and with it the queue: no step ends and no file starts until
+  // Resume. The state is JobState::kPaused and the caption says "paused"; the step's times stand
+  // still. A stop, of this file or of all, ends the pause.
+  void Pause();
+  void Resume();
+  bool Paused() const { return state_ == JobState::kPaused; }
 
   // The Stop command while a file runs: asks the host whether to stop it (with several files,
   // it or all of them) and stops what the answer says. The question names the file running when

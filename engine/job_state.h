@@ -9,6 +9,7 @@ enum class JobState {
   kEncoding,     // the encoder writes the output, or the intermediate file
   kTranscoding,  // the transcoder turns the intermediate file into the output
   kVerifying,    // the probe reads the output back
+  kPaused,       // the running step's tool is paused: nothing moves on until it is resumed
   kEnding,       // the tools have ended: the verdict is given, or the next file is due
 };
 

@@ -26,14 +26,24 @@ int ProgressCaption::Report(int position, Clock::time_point now) {
   return clock_.Percent();
 }
 
+void ProgressCaption::SetPaused(bool paused, Clock::time_point now) {
+  if (paused) {
+    clock_.Pause(now);
+  } else {
+    clock_.Resume(now);
+  }
+}
+
 std::string ProgressCaption::Text(Clock::time_point now) const {
   std::string text = jobCaption_;
   if (fileCount_ > 1 && text.starts_with(kPrefix)) {
     text.insert(kPrefix.size(),
                 "File " + std::to_string(fileNumber_) + " of " + std::to_string(fileCount_) + ", ");
   }
-  if (!stepRunning_ || clock_.Percent() <= 0) return text;
+  if (!stepRunning_) return text;
+  if (clock_.Percent() <= 0) return clock_.Paused() ? text + " paused" : text;
   text += " " + std::to_string(clock_.Percent()) + "%, ";
+  if (clock_.Paused()) return text + "paused";
   // The box is narrow: once the estimate is steady the time left takes the elapsed time's place.
   if (const auto left = clock_.Remaining(now)) return text + ClockText(*left) + " left";
   return text + ClockText(clock_.Elapsed(now)) + " elapsed";

@@ -11,6 +11,8 @@ namespace zandrel {
 // percentage with the elapsed time, or once the estimate is steady the time left:
 //   Progress: File 2 of 7, output "/videos/a.mp4" ... (step 1) 2%, 0:03 elapsed
 //   Progress: File 2 of 7, output "/videos/a.mp4" ... (step 1) 42%, 1:05 left
+// While paused, "paused" stands in the times' place and the clock stands still:
+//   Progress: File 2 of 7, output "/videos/a.mp4" ... (step 1) 42%, paused
 // It also keeps the bar from moving backwards within a step.
 class ProgressCaption {
  public:
@@ -24,6 +26,9 @@ class ProgressCaption {
   // A new position of the bar while a step runs; returns the position to show, which never
   // falls within a step.
   int Report(int position, Clock::time_point now);
+  // Pauses or resumes the step's clock.
+  void SetPaused(bool paused, Clock::time_point now);
+  bool Paused() const { return clock_.Paused(); }
   bool StepRunning() const { return stepRunning_; }
 
   std::string Text(Clock::time_point now) const;

@@ -15,19 +15,34 @@ void ProgressClock::Start(Clock::time_point now) {
   start_ = now;
   lastReport_ = now;
   percent_ = 0;
+  pausedAt_.reset();
 }
 
 void ProgressClock::Report(int percent, Clock::time_point now) {
   if (percent <= percent_) return;
   percent_ = percent > 100 ? 100 : percent;
-  lastReport_ = now;
+  lastReport_ = Running(now);
+}
+
+void ProgressClock::Pause(Clock::time_point now) {
+  if (!pausedAt_) pausedAt_ = now;
+}
+
+void ProgressClock::Resume(Clock::time_point now) {
+  if (!pausedAt_) return;
+  // The step started, and was last heard of, later by the time it stood still.
+  const auto stood = now - *pausedAt_;
+  start_ += stood;
+  lastReport_ += stood;
+  pausedAt_.reset();
 }
 
 std::chrono::seconds ProgressClock::Elapsed(Clock::time_point now) const {
-  return std::chrono::duration_cast<std::chrono::seconds>(now - start_);
+  return std::chrono::duration_cast<std::chrono::seconds>(Running(now) - start_);
 }
 
 std::optional<std::chrono::seconds> ProgressClock::Remaining(Clock::time_point now) const {
+  now = Running(now);
   const auto spent = lastReport_ - start_;
   if (percent_ < kSteadyPercent || spent < kSteadyTime) return std::nullopt;
   const auto total = spent * 100 / percent_;

@@ -36,6 +36,12 @@ class ChildRunner {
   // Ends the current child's process group and waits until the child has gone, so that the files
   // it wrote can be deleted at once.
   void EndChildAndWait();
+  // Stops the current child and whatever it started (its process group; on Windows every process
+  // in its job) until ResumeChild. False when no child runs or the system refused. A paused child
+  // is still active, and TerminateChild and EndChildAndWait still end it.
+  bool PauseChild();
+  // Lets a paused child and its processes go on; does nothing unless PauseChild paused them.
+  void ResumeChild();
   // The exit status of the current child once it has ended by itself; nothing while it runs,
   // when it was ended by a signal or by TerminateChild, or when no child was started.
   std::optional<int> ChildExitStatus();

@@ -25,15 +25,23 @@ struct ChildRunner::Impl {
   bool terminated = false;          // ended by TerminateChild while it still ran
   std::optional<int> exit_status;   // set once the child is seen to have exited by itself
   bool ended = false;               // its end has been observed
+  bool paused = false;              // stopped by PauseChild
   UniqueFd output;
   UniqueFd input;
   ConsoleTextDecoder decoder;
 
-  void KillGroupUnlessReaped() {
-    if (pid <= 0 || reaped) return;
-    killpg(pid, SIGKILL);
+  // False when the child is reaped or the group could not be signalled.
+  bool SignalGroupUnlessReaped(int signal) {
+    if (pid <= 0 || reaped) return false;
+    const bool sent = killpg(pid, signal) == 0;
     // Also the leader by pid, in case the tool moved itself out of its group.
-    kill(pid, SIGKILL);
+    return kill(pid, signal) == 0 || sent;
+  }
+
+  // A stopped process dies of SIGKILL as a running one does.
+  void KillGroupUnlessReaped() {
+    SignalGroupUnlessReaped(SIGKILL);
+    paused = false;
   }
 
   void Reap(bool wait_for_end) {
@@ -82,6 +90,7 @@ bool ChildRunner::StartChild(const ToolCommand& command) {
   impl_->reaped = false;
   impl_->terminated = false;
   impl_->ended = false;
+  impl_->paused = false;
   impl_->exit_status.reset();
   impl_->output = std::move(started->output);
   impl_->input = std::move(started->input);
@@ -109,6 +118,18 @@ void ChildRunner::EndChildAndWait() {
   if (ChildStillActive()) impl_->terminated = true;
   impl_->KillGroupUnlessReaped();
   impl_->Reap(true);
+}
+
+bool ChildRunner::PauseChild() {
+  if (!ChildStillActive() || !impl_->SignalGroupUnlessReaped(SIGSTOP)) return false;
+  impl_->paused = true;
+  return true;
+}
+
+void ChildRunner::ResumeChild() {
+  if (!impl_->paused) return;
+  impl_->SignalGroupUnlessReaped(SIGCONT);
+  impl_->paused = false;
 }
 
 std::optional<int> ChildRunner::ChildExitStatus() {

@@ -10,6 +10,7 @@
 #include "unique_handle.h"
 #include "wide_text.h"
 #include "win32_child_start.h"
+#include "win32_job_suspension.h"
 
 namespace zandrel {
 namespace {
@@ -39,8 +40,11 @@ struct ChildRunner::Impl {
   UniqueHandle job;
   UniqueHandle output;  // read end of the pipe carrying the child's stdout and stderr
   UniqueHandle input;   // write end of the child's stdin pipe; never written
+  win32::JobSuspension suspension;  // the threads that a pause suspended
 
+  // Suspended threads end with their processes as running ones do.
   bool EndTool() {
+    suspension.Forget();
     if (job) return TerminateJobObject(job.Get(), 0) != 0;
     if (process) return TerminateProcess(process.Get(), 0) != 0;
     return false;
@@ -122,6 +126,12 @@ void ChildRunner::EndChildAndWait() {
   if (impl_->EndTool()) WaitForSingleObject(impl_->process.Get(), kEndWaitMs);
   impl_->WaitForJobToEmpty();
 }
+
+bool ChildRunner::PauseChild() {
+  return ChildStillActive() && impl_->suspension.Suspend(impl_->job.Get(), impl_->process.Get());
+}
+
+void ChildRunner::ResumeChild() { impl_->suspension.Resume(); }
 
 std::optional<int> ChildRunner::ChildExitStatus() {
   DWORD code = 0;

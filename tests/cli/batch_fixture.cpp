@@ -55,7 +55,7 @@ BatchSettings BatchTest::Settings(int format, int jobs) const {
 BatchCounts BatchTest::RunBatch(const std::vector<std::string>& sources,
                                 const BatchSettings& settings) {
   ConversionBatch batch(sources, settings, observer);
-  return batch.Run([] { return false; });
+  return batch.Run({[] { return false; }});
 }
 
 std::vector<std::string> BatchTest::FilesIn(const std::string& folder) const {

@@ -22,6 +22,10 @@ class RecordingObserver : public BatchObserver {
   void FileStarted(const FileProgress& file) override { started.push_back(file.source); }
   void FileEnded(const FileResult& result) override { ended.push_back(result); }
   void Running(const std::vector<FileProgress>& files, const BatchCounts&) override;
+  void PauseChanged(const std::vector<FileProgress>& files, const BatchCounts&,
+                    bool paused) override {
+    pauses.push_back({paused, files});
+  }
 
   bool RanTogether(const std::string& a, const std::string& b) const;
   const FileResult* ResultOf(const std::string& source) const;
@@ -30,6 +34,8 @@ class RecordingObserver : public BatchObserver {
   std::vector<FileResult> ended;
   std::set<std::pair<std::string, std::string>> together;
   std::size_t mostAtOnce = 0;
+  // Each pause and resume, with the running files as told.
+  std::vector<std::pair<bool, std::vector<FileProgress>>> pauses;
 };
 
 // Batches over the fake tools in a program folder of their own, with folders for the sources,

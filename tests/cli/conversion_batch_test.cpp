@@ -149,6 +149,35 @@ TEST(ConversionBatchTest, AFileThatFailsSaysWhyAndTheOthersGoOn) {
   }
 }
 
+TEST_F(BatchTest, APausePausesEveryRunningFileUntilTheHoldReturns) {
+  ScriptTools(0);
+  sandbox.SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nawait go\n" + std::string(kEncodeScript));
+  std::vector<std::string> sources;
+  for (const char* name : {"a.rm", "b.rm", "c.rm"}) sources.push_back(Source(name));
+  ConversionBatch batch(sources, Settings(0, 2), observer);
+  bool held = false;
+  BatchRequests requests;
+  requests.stop = [] { return false; };
+  // Once both encoders run.
+  requests.pause = [&] { return !held && sandbox.CallCount(kQuorvex) == 2; };
+  requests.holdWhilePaused = [&] {
+    held = true;
+    ASSERT_EQ(observer.pauses.size(), 1u);
+    EXPECT_TRUE(observer.pauses[0].first);
+    EXPECT_EQ(observer.pauses[0].second.size(), 2u);
+    for (const FileProgress& file : observer.pauses[0].second) EXPECT_TRUE(file.paused);
+    sandbox.Open("go");
+  };
+
+  const BatchCounts counts = batch.Run(requests);
+
+  EXPECT_TRUE(held);
+  ASSERT_EQ(observer.pauses.size(), 2u);
+  EXPECT_FALSE(observer.pauses[1].first);
+  for (const FileProgress& file : observer.pauses[1].second) EXPECT_FALSE(file.paused);
+  EXPECT_EQ(counts.converted, 3);
+}
+
 TEST_F(BatchTest, AStopEndsEveryToolAndLeavesNoFileBehind) {
   // The encoders write their file at once and go on working.
   ScriptTools();
@@ -161,7 +190,7 @@ TEST_F(BatchTest, AStopEndsEveryToolAndLeavesNoFileBehind) {
 
   // Stops once both running jobs have written their intermediate files.
   const BatchCounts counts =
-      batch.Run([&] { return FilesIn(temp.Path()).size() == 2 && observer.mostAtOnce == 2; });
+      batch.Run({[&] { return FilesIn(temp.Path()).size() == 2 && observer.mostAtOnce == 2; }});
 
   EXPECT_EQ(counts.stopped, 2);
   EXPECT_EQ(counts.Ended(), 2) << "the third file was not to start";

@@ -90,6 +90,27 @@ TEST(ProgressLinesTest, ARunningFileShowsItsStepAndTimeLeft) {
   EXPECT_EQ(RunningFileLine(file), "[#...................]   7%               clip.rmvb");
 }
 
+TEST(ProgressLinesTest, APausedBatchSaysSoOnEveryLine) {
+  const struct {
+    FileProgress file;
+    const char* line;
+  } cases[] = {
+      {{"/v/a.rm", "", 2, 2, 40, std::chrono::seconds(75), false, true},
+       "[########............]  40%  paused       a.rm (step 2 of 2)"},
+      {{"/v/b.rm", "", 0, 1, 0, std::nullopt, false, true}, "[....................]  paused            b.rm"},
+      {{"/v/c.rm", "", 1, 1, 100, std::nullopt, true, true}, "[####################]  paused            c.rm"},
+  };
+  std::vector<FileProgress> running;
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunningFileLine(c.file), c.line);
+    running.push_back(c.file);
+  }
+  BatchCounts counts;
+  counts.total = 3;
+  EXPECT_EQ(OverallLine(running, counts, std::chrono::seconds(5)),
+            "[###########.........]  56%  0 of 3 files ended, 0:05 in all, paused (fg resumes)");
+}
+
 TEST(ProgressLinesTest, TheOverallShareCountsEndedFilesAndDoneSteps) {
   BatchCounts counts;
   counts.total = 4;

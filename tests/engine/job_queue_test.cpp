@@ -294,6 +294,62 @@ TEST_F(JobQueueTest, AStopQuestionStopsOnlyTheFileItNamesAndGoesAwayWhenThatFile
 
 // Closing asks only while a file runs; while a verdict is shown the close waits without a
 // question.
+// Status at 40%, then waits for the gate NAME before it ends well.
+std::string EncoderWaitingAt40(const std::string& gate) {
+  return "print Pos:   4.0s    96f ( 40%) \\r\nawait " + gate + "\n" + "write after:-o 1000\n" +
+         kWholeSourceDone;
+}
+
+TEST_F(JobQueueTest, APauseHoldsTheQueueAndSaysPausedUntilItIsResumed) {
+  sandbox.SetScript(kQuorvex, EncoderWaitingAt40("go"), 1);
+  ConvertAll();
+  ASSERT_TRUE(TickUntil([&] { return host.progress == 40; }, "the bar at 40"));
+  const std::string running = "Progress: File 1 of 3, output \"" + out.Path() + "a.mp4\" ... 40%,";
+
+  queue.Pause();
+  EXPECT_TRUE(queue.Paused());
+  EXPECT_EQ(host.states.back(), JobState::kPaused);
+  EXPECT_EQ(host.progressCaption, running + " paused");
+  EXPECT_FALSE(host.controlsEnabled) << "paused is busy";
+  // However often the timer ticks, nothing moves on.
+  for (int tick = 0; tick < 20; ++tick) driver.Tick();
+  EXPECT_EQ(host.states.back(), JobState::kPaused);
+  EXPECT_EQ(sandbox.CallCount(kQuorvex), 1);
+  EXPECT_EQ(host.progressCaption, running + " paused");
+
+  queue.Resume();
+  EXPECT_FALSE(queue.Paused());
+  EXPECT_EQ(host.states.back(), JobState::kEncoding);
+  EXPECT_TRUE(host.progressCaption.starts_with(running + " 0:")) << host.progressCaption;
+  sandbox.Open("go");
+  ASSERT_TRUE(driver.RunUntilIdle());
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "3 of 3 files converted.");
+  EXPECT_TRUE(Output("a.mp4") && Output("b.mp4") && Output("c.mp4"));
+}
+
+TEST_F(JobQueueTest, StopAndCloseStillWorkWhilePausedAndAStopEndsThePause) {
+  sandbox.SetScript(kQuorvex, EncoderWaitingAt40("never"), 1);
+  sandbox.SetScript(kQuorvex, EncoderWaitingAt40("never"), 2);
+  ConvertAll();
+  ASSERT_TRUE(TickUntil([&] { return host.progress == 40; }, "the bar at 40"));
+  queue.Pause();
+  ASSERT_TRUE(queue.Paused());
+
+  queue.StopFile();
+  EXPECT_FALSE(queue.Paused());
+  EXPECT_FALSE(Output("a.mp4")) << "the stopped file's output is left";
+  ASSERT_TRUE(TickUntil([&] { return sandbox.CallCount(kQuorvex) == 2 && host.progress == 40; },
+                        "the next file at 40"));
+  EXPECT_NE(host.states.back(), JobState::kPaused) << "the next file starts unpaused";
+
+  queue.Pause();
+  ASSERT_EQ(host.states.back(), JobState::kPaused);
+  queue.Close();
+  EXPECT_FALSE(Output("b.mp4")) << "the closed file's output is left";
+  EXPECT_TRUE(ChildProcesses().empty()) << "the paused tool outlived the close";
+}
+
 TEST_F(JobQueueTest, TheCloseQuestionComesOnlyWhileAFileRuns) {
   EXPECT_TRUE(queue.AskToClose()) << "an idle queue closes at once";
   sandbox.SetScript(kQuorvex, "await end\n" + std::string(kEncodeScript), 1);

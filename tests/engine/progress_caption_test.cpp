@@ -42,6 +42,26 @@ TEST(ProgressCaptionTest, TheBarNeverFallsWithinAStepAndStartsAgainWithTheNext) 
             "Progress: output \"b\" ... (step 2) 5%, 0:02 elapsed");
 }
 
+TEST(ProgressCaptionTest, WhilePausedSaysPausedInTheTimesPlace) {
+  ProgressCaption caption;
+  caption.SetFile(2, 7);
+  caption.SetJobCaption(kJob);
+  caption.StartStep(kStart);
+  caption.SetPaused(true, kStart + seconds(1));
+  EXPECT_EQ(caption.Text(kStart + seconds(9)),
+            "Progress: File 2 of 7, output \"/out/a.mpg\" ... (step 1) paused")
+      << "no percentage yet";
+  caption.SetPaused(false, kStart + seconds(21));
+  caption.Report(40, kStart + seconds(60));
+  caption.SetPaused(true, kStart + seconds(60));
+  EXPECT_EQ(caption.Text(kStart + seconds(300)),
+            "Progress: File 2 of 7, output \"/out/a.mpg\" ... (step 1) 40%, paused");
+  caption.SetPaused(false, kStart + seconds(300));
+  // 40 s of work for 40%, the 20 s and 240 s paused left out.
+  EXPECT_EQ(caption.Text(kStart + seconds(300)),
+            "Progress: File 2 of 7, output \"/out/a.mpg\" ... (step 1) 40%, 1:00 left");
+}
+
 TEST(ProgressCaptionTest, SaysWhichFileOfSeveral) {
   ProgressCaption caption;
   caption.SetFile(2, 7);

@@ -16,6 +16,9 @@
 //   write ARG BYTES  create or overwrite the file named by ARG with BYTES 'z' bytes
 //   remove ARG       delete the file named by ARG if it exists
 //   hang             sleep until killed
+//   spin             keep a core busy until killed, writing how far it has counted to P.N.spin
+//                    (a number in a fixed width, rewritten in place); tests watch it stand while
+//                    the tool is paused
 //   await NAME       wait until a file NAME exists beside the tool (a test opens the gate with
 //                    ToolSandbox::Open when it has seen what it waits for)
 //   exit CODE        exit at once with CODE
@@ -29,6 +32,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +111,8 @@ void RunCommand(const Run& run, std::string_view command, std::string_view opera
     while (!fs::exists(PathOf(gate))) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } else if (command == "hang") {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  } else if (command == "spin") {
+    Spin(CallFile(run, ".spin"));
   } else if (command == "exit") {
     std::exit(static_cast<int>(ParseNumber(operand)));
   } else if (!RunPlatformCommand(run, command, operand)) {
@@ -145,6 +151,24 @@ int NextCallNumber(const std::string& program) {
 }
 
 }  // namespace
+
+[[noreturn]] void Spin(const std::string& counter_path) {
+  std::ofstream counter(PathOf(counter_path), std::ios::binary | std::ios::trunc);
+  // The count is written in place, always in the same width, so a reader never sees the file
+  // empty or a shorter number; a write every million turns keeps the core busy all the same.
+  volatile unsigned long long turns = 0;
+  for (;;) {
+    turns = turns + 1;
+    if (turns % (1ULL << 20) != 0) continue;
+    char record[32];
+    const int length = std::snprintf(record, sizeof record, "%020llu\n",
+                                     static_cast<unsigned long long>(turns));
+    counter.seekp(0);
+    counter.write(record, length);
+    counter.flush();
+    if (!counter) Fail("cannot write " + counter_path, kCommandFailedExit);
+  }
+}
 
 void Fail(std::string_view message, int exit_code) {
   WriteAll(Stream::kErr, "fake_tool: " + std::string(message) + "\n");

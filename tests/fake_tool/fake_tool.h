@@ -27,6 +27,9 @@ std::string DecodeEscapes(std::string_view text);
 const std::string& ResolveArgument(const Run& run, std::string_view name);
 // The file of this run beside the tool: program + "." + call + suffix.
 std::string CallFile(const Run& run, std::string_view suffix);
+// Keeps a core busy until the process is killed, writing the growing count of its turns to the
+// file at counter_path (see `spin` in fake_tool.cpp).
+[[noreturn]] void Spin(const std::string& counter_path);
 // Tests poll some files while the tool runs: they must never see half a file.
 void WriteFileAtomically(const std::string& path, std::string_view content);
 

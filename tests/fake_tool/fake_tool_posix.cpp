@@ -1,7 +1,9 @@
 // The fake tool's POSIX commands:
 //   socket ARG       bind a Unix-domain stream socket at the path named by ARG and leave it
-//   spawn            fork a child that sleeps 300 s (same group, stdout and stderr kept, no death
-//                    signal) and write its pid to P.N.child; the script goes on at once
+//   spawn [spin]     fork a child that sleeps 300 s, or with "spin" keeps a core busy until
+//                    killed, counting in P.N.spawned.1.spin as the Windows copy does (same group,
+//                    stdout and stderr kept, no death signal), and write its pid to P.N.child;
+//                    the script goes on at once
 //   fds              print this process's open descriptors as "FD=TARGET" words, lowest first,
 //                    separated by spaces and ended by '\n' (the one used to list them left out)
 //   raise SIGNAL     send itself the signal numbered SIGNAL
@@ -35,10 +37,11 @@ void BindSocket(const std::string& path) {
   // The descriptor stays open: the socket file is what matters and it outlives this process.
 }
 
-void Spawn(const Run& run) {
+void Spawn(const Run& run, std::string_view operand) {
   const pid_t child = fork();
   if (child < 0) Fail("fork failed", kCommandFailedExit);
   if (child == 0) {
+    if (operand == "spin") Spin(CallFile(run, ".spawned") + ".1.spin");
     unsigned remaining = 300;
     while (remaining > 0) remaining = sleep(remaining);
     _exit(0);
@@ -91,7 +94,7 @@ bool RunPlatformCommand(const Run& run, std::string_view command, std::string_vi
   if (command == "socket") {
     BindSocket(ResolveArgument(run, operand));
   } else if (command == "spawn") {
-    Spawn(run);
+    Spawn(run, operand);
   } else if (command == "fds") {
     ListDescriptors();
   } else if (command == "raise") {

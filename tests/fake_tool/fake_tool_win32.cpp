@@ -1,7 +1,8 @@
 // The fake tool's Windows commands:
-//   spawn                   start another copy of this program, named P.N.spawned, whose script
-//                           sleeps 300 s (stdout and stderr kept, inside this tool's job), and
-//                           write its process id to P.N.child; the script goes on at once
+//   spawn [spin]            start another copy of this program, named P.N.spawned, whose script
+//                           sleeps 300 s, or with "spin" keeps a core busy, counting in
+//                           P.N.spawned.1.spin (stdout and stderr kept, inside this tool's job),
+//                           and write its process id to P.N.child; the script goes on at once
 //   commandline             write this process's command-line text, as the system gave it, to
 //                           P.N.cmdline
 //   write-handle VALUE TEXT write TEXT (escapes decoded) through the handle numbered VALUE, when
@@ -32,9 +33,9 @@ std::wstring OwnProgramPath() {
 
 // Windows has no fork: the sleeping child is this program again, under a name of its own so
 // that it counts its calls and finds its script beside the tool without touching the tool's.
-void Spawn(const Run& run) {
+void Spawn(const Run& run, std::string_view operand) {
   const std::string name = CallFile(run, ".spawned");
-  WriteFileAtomically(name + ".script", "sleep 300000\n");
+  WriteFileAtomically(name + ".script", operand == "spin" ? "spin\n" : "sleep 300000\n");
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -91,7 +92,7 @@ bool WriteAll(Stream stream, std::string_view data) {
 
 bool RunPlatformCommand(const Run& run, std::string_view command, std::string_view operand) {
   if (command == "spawn") {
-    Spawn(run);
+    Spawn(run, operand);
   } else if (command == "commandline") {
     WriteFileAtomically(CallFile(run, ".cmdline"), Utf8FromWide(GetCommandLineW()));
   } else if (command == "write-handle") {

@@ -12,6 +12,7 @@ namespace {
 struct ProcessStatus {
   char state = '?';
   pid_t parent = 0;
+  long long cpuTicks = 0;  // user and system time, in clock ticks
 };
 
 // Reads the state and parent from /proc/PID/stat. The command name in parentheses may itself
@@ -25,6 +26,12 @@ std::optional<ProcessStatus> ReadStatus(const std::string& stat_path) {
   std::istringstream fields(line.substr(name_end + 1));
   ProcessStatus status;
   if (!(fields >> status.state >> status.parent)) return std::nullopt;
+  // Then the group, session, terminal, its group, flags and four fault counts; then the times.
+  std::string skipped;
+  for (int field = 0; field < 9; ++field) fields >> skipped;
+  long long user = 0;
+  long long system = 0;
+  if (fields >> user >> system) status.cpuTicks = user + system;
   return status;
 }
 
@@ -66,6 +73,17 @@ std::vector<pid_t> ZombieChildren() {
 bool ProcessAlive(pid_t pid) {
   const std::optional<ProcessStatus> status = ReadStatus("/proc/" + std::to_string(pid) + "/stat");
   return status && !IsEnded(status->state);
+}
+
+bool ProcessStopped(pid_t pid) {
+  const std::optional<ProcessStatus> status = ReadStatus("/proc/" + std::to_string(pid) + "/stat");
+  return status && status->state == 'T';
+}
+
+std::optional<std::chrono::milliseconds> ProcessCpuTime(pid_t pid) {
+  const std::optional<ProcessStatus> status = ReadStatus("/proc/" + std::to_string(pid) + "/stat");
+  if (!status || IsEnded(status->state)) return std::nullopt;
+  return std::chrono::milliseconds(status->cpuTicks * 1000 / sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace zandrel::test

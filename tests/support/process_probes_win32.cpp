@@ -51,6 +51,20 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
   return children;
 }
 
+std::optional<std::chrono::milliseconds> ProcessCpuTime(pid_t pid) {
+  const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                                         static_cast<DWORD>(pid)));
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!process || WaitForSingleObject(process.Get(), 0) != WAIT_TIMEOUT ||
+      !GetProcessTimes(process.Get(), &created, &exited, &kernel, &user)) {
+    return std::nullopt;
+  }
+  const auto hundredNs = [](const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return std::chrono::milliseconds((hundredNs(kernel) + hundredNs(user)) / 10000);
+}
+
 bool ProcessAlive(pid_t pid) {
   const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid)));
   return process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;

@@ -121,6 +121,26 @@ std::optional<pid_t> ToolSandbox::SpawnedChild(const std::string& tool, int call
   return static_cast<pid_t>(std::stol(*pid));
 }
 
+namespace {
+
+std::optional<unsigned long long> ReadSpinCount(const std::string& counter_path) {
+  const std::optional<std::string> count = ReadWholeFile(counter_path);
+  // A whole record is 20 digits and a line end; the first one may still be on its way.
+  if (!count || count->size() < 21 || (*count)[20] != '\n') return std::nullopt;
+  return std::stoull(count->substr(0, 20));
+}
+
+}  // namespace
+
+std::optional<unsigned long long> ToolSandbox::SpinCount(const std::string& tool, int call) const {
+  return ReadSpinCount(CallFile(ToolPath(tool), call, ".spin"));
+}
+
+std::optional<unsigned long long> ToolSandbox::SpawnedSpinCount(const std::string& tool,
+                                                                int call) const {
+  return ReadSpinCount(CallFile(ToolPath(tool), call, ".spawned") + ".1.spin");
+}
+
 std::array<std::uint8_t, 4> ToolSandbox::SampledBytes(const std::string& tool) const {
   std::ifstream file(PathOf(ToolPath(tool)), std::ios::binary);
   std::array<std::uint8_t, 4> bytes{};

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,10 @@ class ToolSandbox {
   std::string RecordedCommandLine(const std::string& tool, int call) const;
   // The pid of the process that `spawn` started in that call, once it has been written.
   std::optional<pid_t> SpawnedChild(const std::string& tool, int call) const;
+  // How far `spin` in that call has counted, and the spinning process that its `spawn spin`
+  // started; nothing before the first count is written.
+  std::optional<unsigned long long> SpinCount(const std::string& tool, int call) const;
+  std::optional<unsigned long long> SpawnedSpinCount(const std::string& tool, int call) const;
   // The tool file's bytes at offsets 1124, 1134, 1144 and 1154.
   std::array<std::uint8_t, 4> SampledBytes(const std::string& tool) const;
 
@@ -71,5 +76,9 @@ std::vector<pid_t> ChildrenOf(pid_t parent);
 std::vector<pid_t> ZombieChildren();
 // The process exists and is not a zombie.
 bool ProcessAlive(pid_t pid);
+// The process is stopped by a signal (POSIX only).
+bool ProcessStopped(pid_t pid);
+// The processor time the process has used, user and system together; nothing once it is gone.
+std::optional<std::chrono::milliseconds> ProcessCpuTime(pid_t pid);
 
 }  // namespace zandrel::test

@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "caption_elision.h"
 #include "form_fixture.h"
+#include "source_list.h"
 #include "format_table.h"
 #include "tahoma_font.h"
 
@@ -406,46 +406,31 @@ void RMVBFormTest::aLongNameWrapsInItsBox() {
 }
 
 void RMVBFormTest::aLongProgressCaptionLosesItsFolderFirst() {
+  // The first of two files, a name with wide characters, in a long folder: the caption holds
+  // the file's place before the path and the step and times after it.
   const std::string folder = out->Path() + std::string(120, 'd') + "/";
   std::filesystem::create_directory(folder);
+  const std::string wideNamed = media->Write("Long movie 長い.rm", "not really a video");
   sandbox->SetScript(kKestrune, kProbeScript);
   sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nhang\n");
   Control<QRadioButton>("FormatItem1")->setChecked(true);
-  Edit("SourceEdit")->setText(QString::fromStdString(source));
+  Edit("SourceEdit")->setText(Q(FormatSourceList({wideNamed, source})));
   Edit("OutputEdit")->setText(QString::fromStdString(folder));
   Click("EncodeButton");
   ZANDREL_TRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
 
   const QString full = form->FullProgressCaption();
   const QString shown = Control<QGroupBox>("ProgressGroupBox")->title();
-  const QString running = QStringLiteral(" ... (step 1) 40%,");
-  QVERIFY2(full.contains(running) &&
+  const QString running = QStringLiteral("Long movie 長い.mpg\" ... (step 1) 40%,");
+  QVERIFY2(full.startsWith(QStringLiteral("Progress: File 1 of 2, output \"")) &&
                EndsWithStepTime(full, full.left(full.indexOf(running) + running.size())),
            qPrintable(full));
   QVERIFY(shown != full);
-  QVERIFY(shown.startsWith(QStringLiteral("Progress: output \"/")));
-  QVERIFY2(shown.endsWith(full.mid(full.lastIndexOf(QLatin1Char('"')))), qPrintable(shown));
-  QVERIFY(shown.contains(QChar(0x2026)));
+  QVERIFY2(shown.endsWith(QLatin1Char('/') + full.mid(full.indexOf(running))), qPrintable(shown));
+  QVERIFY2(shown.contains(QStringLiteral("\u2026/Long movie")), qPrintable(shown));
   auto* box = Control<QGroupBox>("ProgressGroupBox");
   QVERIFY(box->fontMetrics().horizontalAdvance(shown) < box->width());
   QCOMPARE(box->toolTip(), full);
-
-  // With no room even for the path, the start gives way and the end stays.
-  const QString end = QStringLiteral("\" ... (step 1) 51%, 0:04 left");
-  const QString tight =
-      ElidedCaption(QStringLiteral("Progress: File 1 of 2, output \"/x/y.mpg") + end,
-                    box->fontMetrics(), box->fontMetrics().horizontalAdvance(end) + 40);
-  QVERIFY2(tight.endsWith(end) && tight.startsWith(QStringLiteral("Pr")), qPrintable(tight));
-
-  // The file's name stays whole while the folder can give way.
-  const QString named = QStringLiteral("holiday.mov\" ... 42%, 0:10 left");
-  const QString start = QStringLiteral("Progress: File 1 of 2, output \"");
-  const QString fitted = ElidedCaption(
-      start + QStringLiteral("/tmp/a rather long folder/of the holidays/") + named,
-      box->fontMetrics(),
-      box->fontMetrics().horizontalAdvance(start + QChar(0x2026) + QLatin1Char('/') + named));
-  QVERIFY2(fitted.startsWith(start) && fitted.endsWith(named) && fitted.contains(QChar(0x2026)),
-           qPrintable(fitted));
 }
 
 }  // namespace zandrel::test

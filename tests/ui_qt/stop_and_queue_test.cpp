@@ -39,6 +39,7 @@ class StopAndQueueTest : public QObject, public FormFixture {
 
   void stopAsksAndYesEndsTheJobWithoutAVerdict();
   void closingWhileBusyStopsAndClosesOnYes();
+  void pauseHoldsTheToolUntilResumeAndStopStillWorks();
   void severalChosenFilesRunInTurnAndEndWithOneSummary();
   void stopWithSeveralFilesAsksWhetherThisFileOrAll();
   void aDroppedFolderGivesItsRealMediaFiles();
@@ -111,6 +112,54 @@ void StopAndQueueTest::closingWhileBusyStopsAndClosesOnYes() {
   QVERIFY(!form->isVisible());
   QVERIFY(NoChildLeft());
   QVERIFY(std::filesystem::is_empty(temp->Path()));
+  QVERIFY(std::filesystem::is_empty(out->Path()));
+}
+
+void StopAndQueueTest::pauseHoldsTheToolUntilResumeAndStopStillWorks() {
+  sandbox->SetScript(kKestrune, kProbeScript);
+  const std::string encoder = "print Pos: 1.0s 24f ( 40%) \\r\nawait go\nwrite after:-o 10\n" +
+                              std::string(kWholeSourceDone);
+  sandbox->SetScript(kQuorvex, encoder);
+  QVERIFY2(!Button("PauseButton")->isEnabled(), "nothing to pause while idle");
+  Convert(Q(source));
+  ZANDREL_TRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
+  QVERIFY(Button("PauseButton")->isEnabled());
+  const pid_t tool = ChildProcesses().front();
+  auto* bar = Control<QProgressBar>("ProgressBar");
+  auto* box = Control<QGroupBox>("ProgressGroupBox");
+
+  Click("PauseButton");
+  QCOMPARE(Button("PauseButton")->text(), QStringLiteral("&Resume"));
+  QVERIFY2(box->title().endsWith(QStringLiteral(" 40%, paused")), qPrintable(box->title()));
+  QVERIFY(bar->isTextVisible());
+  QCOMPARE(bar->text(), QStringLiteral("paused"));
+  ZANDREL_TRY_VERIFY(ProcessStopped(tool));
+  sandbox->Open("go");  // a paused tool cannot go on
+
+  Click("PauseButton");
+  QCOMPARE(Button("PauseButton")->text(), QStringLiteral("&Pause"));
+  QVERIFY(!bar->isTextVisible());
+  QVERIFY(!box->title().contains(QStringLiteral("paused")));
+  ZANDREL_TRY_COMPARE(watcher->boxes.size(), std::size_t{1});
+  QCOMPARE(watcher->boxes[0].text,
+           QStringLiteral("Success saving as \"%1clip.mp4\".").arg(Q(out->Path())));
+  ZANDREL_TRY_VERIFY(Idle());
+  QVERIFY(!Button("PauseButton")->isEnabled());
+
+  // Paused again in the next conversion, Stop ends it at once.
+  sandbox->SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nhang\n");
+  std::filesystem::remove(out->Path() + "clip.mp4");
+  Convert(Q(source));
+  ZANDREL_TRY_COMPARE(Control<QProgressBar>("ProgressBar")->value(), 40);
+  Click("PauseButton");
+  ZANDREL_TRY_VERIFY(ProcessStopped(ChildProcesses().front()));
+  watcher->answers = {QStringLiteral("Yes")};
+  Click("CloseButton");
+  ZANDREL_TRY_VERIFY(Idle());
+  QCOMPARE(box->title(), QStringLiteral("Progress: stopped"));
+  QCOMPARE(Button("PauseButton")->text(), QStringLiteral("&Pause"));
+  QVERIFY(!bar->isTextVisible());
+  QVERIFY(NoChildLeft());
   QVERIFY(std::filesystem::is_empty(out->Path()));
 }
 

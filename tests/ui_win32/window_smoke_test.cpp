@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "child_runner.h"
 #include "media_files.h"
 #include "rmvb_form_ids.h"
 #include "temp_directory_override.h"
 #include "tool_sandbox.h"
 #include "tool_scripts.h"
+#include "tool_command.h"
 #include "tool_signatures_config.h"
 #include "unique_handle.h"
 #include "wait_until.h"
@@ -42,6 +44,11 @@ using test::WaitUntil;
 
 constexpr int kLongestBoxLine = 60;
 const std::wstring kQuestionTitle = L"Zandrel";
+
+// Wine's ntdll tells its version; Windows' has no such export.
+bool RunsUnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
 
 fs::path PathOf(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
@@ -254,6 +261,8 @@ class RunningProgram {
     std::fflush(stderr);
     return nullptr;
   }
+  // The program's running children: its tools.
+  std::vector<pid_t> Children() const { return test::ChildrenOf(static_cast<pid_t>(processId_)); }
   HWND Control(int id) const { return GetDlgItem(window, id); }
   std::wstring Text(int id) const { return ControlText(Control(id)); }
   void SetText(int id, const std::string& text) const {
@@ -338,7 +347,7 @@ TEST_F(WindowSmokeTest, StartsWithEveryControlOfItsStoredLayout) {
       {IDC_FORMAT_FIRST + 6, L"WMV (Xbox 360)", {200, 225, 376, 250}},
       {IDC_FORMAT_FIRST + 11, L"MP3 (Only Audio)", {200, 350, 376, 375}},
       {IDC_PROGRESS_GROUP_BOX, L"Progress", {16, 391, 378, 451}},
-      {IDC_PROGRESS_BAR, L"", {32, 415, 361, 432}},
+      {IDC_PROGRESS_BAR, L"", {32, 415, 272, 432}},
       {IDC_ENCODE_BUTTON, L"&Convert", {217, 462, 292, 487}},
       {IDC_CLOSE_BUTTON, L"&Exit", {303, 462, 378, 487}},
       {IDC_LOGO_IMAGE, L"", {12, 8, 339, 55}},
@@ -355,6 +364,11 @@ TEST_F(WindowSmokeTest, StartsWithEveryControlOfItsStoredLayout) {
     EXPECT_EQ(rect.bottom, c.rect.bottom);
     EXPECT_TRUE(IsWindowEnabled(control));
   }
+  // Nothing to pause while idle.
+  EXPECT_EQ(WindowText(program.Control(IDC_PAUSE_BUTTON)), L"&Pause");
+  EXPECT_EQ(ClientRectOf(program.Control(IDC_PAUSE_BUTTON), window).left, 286);
+  EXPECT_EQ(ClientRectOf(program.Control(IDC_PAUSE_BUTTON), window).bottom, 438);
+  EXPECT_FALSE(IsWindowEnabled(program.Control(IDC_PAUSE_BUTTON)));
   EXPECT_EQ(WindowText(program.Control(IDC_WEB_LABEL)), WideFromUtf8(ZANDREL_WEB_HOST));
   EXPECT_EQ(Send(program.Control(IDC_FORMAT_FIRST), BM_GETCHECK), BST_CHECKED);
   EXPECT_EQ(Send(program.Control(IDC_FORMAT_FIRST + 1), BM_GETCHECK), BST_UNCHECKED);
@@ -426,6 +440,59 @@ TEST_F(WindowSmokeTest, RunsAJobToItsVerdictAndClosesUnaskedOnlyWhenIdle) {
   EXPECT_EQ(program.ExitCode(), 0u);
   EXPECT_EQ(program.FindDialog(kQuestionTitle), nullptr);
   EXPECT_EQ(fs::file_size(PathOf(media.Path() + "clip.mp4")), 1000u);
+}
+
+TEST_F(WindowSmokeTest, PauseHoldsTheToolUntilResumedAndTheBarAndCaptionSaySo) {
+  RunningProgram program;
+  program.sandbox.SetScript(
+      "quorvex.dll", "print Pos: 5.0s 120f ( 50%) 24fps\\r\nawait done\nwrite after:-o 1000\n" +
+                         std::string(kWholeSourceDone));
+  TempFolder media;
+  const std::string source = media.Write("clip.rmvb", "not really a video");
+  ASSERT_TRUE(program.StartConverting(source, media.Path()));
+  const HWND bar = program.Control(IDC_PROGRESS_BAR);
+  ASSERT_TRUE(WaitUntil([&] { return Send(bar, PBM_GETPOS) == 50; }, "the bar at 50"));
+  EXPECT_TRUE(IsWindowEnabled(program.Control(IDC_PAUSE_BUTTON)));
+
+  const std::vector<pid_t> tools = program.Children();
+  ASSERT_EQ(tools.size(), 1u);
+  // Another copy of the fake tool counts beside the paused one: what it counts shows that the
+  // held tool had the time to see its gate open and end.
+  const std::string counterName = "counter.exe";
+  fs::copy_file(PathOf(program.sandbox.ToolPath("quorvex.dll")),
+                PathOf(program.sandbox.ToolPath(counterName)));
+  program.sandbox.SetScript(counterName, "spin\n");
+  ChildRunner counter;
+  ToolCommand counterCommand;
+  counterCommand.AddPath(program.sandbox.ToolPath(counterName));
+  ASSERT_TRUE(counter.StartChild(counterCommand));
+  const auto counted = [&] { return program.sandbox.SpinCount(counterName, 1).value_or(0); };
+
+  program.Click(IDC_PAUSE_BUTTON);
+  ASSERT_TRUE(WaitUntil([&] { return program.Text(IDC_PAUSE_BUTTON) == L"&Resume"; },
+                        "the button to read Resume"));
+  EXPECT_TRUE(program.Text(IDC_PROGRESS_GROUP_BOX).ends_with(L" 50%, paused"))
+      << Utf8FromWide(program.Text(IDC_PROGRESS_GROUP_BOX));
+  // Wine's progress control keeps no paused state: PBM_GETSTATE reads normal after PBM_SETSTATE
+  // paused there, so the bar's state is checked on Windows only.
+  if (!RunsUnderWine()) EXPECT_EQ(Send(bar, PBM_GETSTATE), PBST_PAUSED);
+  program.sandbox.Open("done");  // the suspended tool cannot see it
+  const unsigned long long countAtOpen = counted();
+  ASSERT_TRUE(WaitUntil([&] { return counted() >= countAtOpen + (256ULL << 20); },
+                        "the other copy to count on"));
+  EXPECT_EQ(program.Children(), tools) << "the paused tool went on";
+
+  program.Click(IDC_PAUSE_BUTTON);
+  ASSERT_TRUE(WaitUntil([&] { return program.Text(IDC_PAUSE_BUTTON) == L"&Pause"; },
+                        "the button to read Pause"));
+  if (!RunsUnderWine()) EXPECT_EQ(Send(bar, PBM_GETSTATE), PBST_NORMAL);
+  const HWND verdict = program.WaitForDialog(L"INFORMATION");
+  ASSERT_NE(verdict, nullptr);
+  EXPECT_EQ(WithoutLineBreaks(WindowText(GetDlgItem(verdict, IDC_MESSAGE_TEXT))),
+            L"Success saving as \"" + WideFromUtf8(media.Path()) + L"clip.mp4\".");
+  RunningProgram::Press(verdict, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return program.Idle(); }, "the window to be idle"));
+  EXPECT_FALSE(IsWindowEnabled(program.Control(IDC_PAUSE_BUTTON)));
 }
 
 // The encoder starts a child in its group, writes part of the output and never ends by itself.

@@ -1,10 +1,8 @@
-// The window's text rules that need no window: long runs broken for message boxes, and captions
-// fitted to their width.
+// The window's text rules that need no window: long runs broken for message boxes.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "caption_fitting.h"
 #include "long_runs.h"
 
 namespace zandrel {
@@ -59,46 +57,6 @@ TEST(BreakLongRuns, KeepsEveryLineOfARealPathWithinTheLength) {
     lineStart = end + 1;
   }
   EXPECT_NE(broken.find(L"\\\narchive"), std::wstring::npos) << "breaks after a delimiter";
-}
-
-// One pixel per character.
-int LengthAsWidth(std::wstring_view text) { return static_cast<int>(text.size()); }
-
-TEST(FitCaption, ElidesTheFolderFirstThenTheMiddleOfThePath) {
-  const std::wstring caption =
-      L"Progress: output \"C:\\videos\\party at grandma's.mp4\" ... (step 1)";
-  const struct {
-    int width;
-    const wchar_t* fitted;
-  } cases[] = {
-      {static_cast<int>(caption.size()), caption.c_str()},
-      {500, caption.c_str()},
-      // The folder part goes first, the file's name stays whole.
-      {60, L"Progress: output \"C...s\\party at grandma's.mp4\" ... (step 1)"},
-      {57, L"Progress: output \"...party at grandma's.mp4\" ... (step 1)"},
-      // Then a third of what is kept from the path's start, the rest from its end.
-      {44, L"Progress: output \"C:\\...'s.mp4\" ... (step 1)"},
-      // No room for more than the rest of the caption: the path goes, then the whole middle.
-      {35, L"Progress: output \"...\" ... (step 1)"},
-      {34, L"Progress: ...a's.mp4\" ... (step 1)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.width);
-    const std::wstring fitted = FitCaption(caption, c.width, LengthAsWidth);
-    EXPECT_EQ(fitted, c.fitted);
-  }
-}
-
-TEST(FitCaption, FillsTheWidthAndElidesTheWholeTextWhenNothingIsQuoted) {
-  const std::wstring caption = L"File 2 of 7: a caption without any quoted path at all";
-  for (int width = 10; width < static_cast<int>(caption.size()); ++width) {
-    SCOPED_TRACE(width);
-    const std::wstring fitted = FitCaption(caption, width, LengthAsWidth);
-    EXPECT_EQ(static_cast<int>(fitted.size()), width);
-    EXPECT_EQ(fitted.front(), L'F');
-    EXPECT_EQ(fitted.back(), L'l');
-    EXPECT_NE(fitted.find(L"..."), std::wstring::npos);
-  }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <exception>
 
 #include "busy_cursor.h"
-#include "caption_elision.h"
+#include "caption_fitting.h"
 #include "details_pane.h"
 #include "file_manager.h"
 #include "file_system.h"
@@ -131,6 +131,7 @@ TRMVBForm::TRMVBForm(const JobSetup& setup, QWidget* parent)
 
   connect(ui->EncodeButton, &QPushButton::clicked, this, [this] { EncodeButtonClick(); });
   connect(ui->CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
+  connect(ui->PauseButton, &QPushButton::clicked, this, [this] { PauseButtonClick(); });
   connect(ui->OpenButton, &QPushButton::clicked, this, [this] { OpenButtonClick(); });
   connect(ui->BrowseButton, &QPushButton::clicked, this, [this] { BrowseButtonClick(); });
   connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
@@ -244,6 +245,16 @@ void TRMVBForm::CloseButtonClick() {
   });
 }
 
+void TRMVBForm::PauseButtonClick() {
+  Dispatch([this] {
+    if (FJob->Paused()) {
+      FJob->Resume();
+    } else {
+      FJob->Pause();
+    }
+  });
+}
+
 void TRMVBForm::RememberChoices() const {
   const std::string folder = Trim(OutputText());
   if (DirectoryExists(folder)) RememberOutputFolder(Text(folder));
@@ -340,6 +351,14 @@ int TRMVBForm::SelectedFormatIndex() const { return ui->FormatButtonGroup->check
 void TRMVBForm::StateChanged(JobState state) {
   const bool idle = state == JobState::kIdle;
   if (idle != ui->EncodeButton->isEnabled()) SetControlsEnabled(idle);
+  ShowPaused(state == JobState::kPaused);
+}
+
+void TRMVBForm::ShowPaused(bool paused) {
+  ui->PauseButton->setText(paused ? QStringLiteral("&Resume") : QStringLiteral("&Pause"));
+  // The bar shows no text of its own but this one.
+  ui->ProgressBar->setFormat(QStringLiteral("paused"));
+  ui->ProgressBar->setTextVisible(paused);
 }
 
 void TRMVBForm::SetControlsEnabled(bool enabled) {
@@ -347,8 +366,9 @@ void TRMVBForm::SetControlsEnabled(bool enabled) {
                                                 ui->EncodeButton, ui->FormatRadioGroup,
                                                 ui->SourceEdit,   ui->OutputEdit};
   for (QWidget* control : lockedWhileBusy) control->setEnabled(enabled);
-  // While busy the Exit button stops the job.
+  // While busy the Exit button stops the job, and the Pause button pauses it.
   ui->CloseButton->setText(enabled ? QStringLiteral("&Exit") : QStringLiteral("&Stop"));
+  ui->PauseButton->setEnabled(!enabled);
   SetBusyCursor(!enabled);
   ui->ProgressBar->setValue(0);
   const QPalette::ColorRole background = enabled ? QPalette::Base : QPalette::Button;
@@ -364,8 +384,12 @@ void TRMVBForm::ProgressCaptionChanged(const std::string& caption) { ShowProgres
 void TRMVBForm::ShowProgressCaption(const std::string& caption) {
   fullProgressCaption_ = Text(caption);
   QGroupBox* box = ui->ProgressGroupBox;
+  const QFontMetrics metrics = box->fontMetrics();
   const QString shown =
-      ElidedCaption(fullProgressCaption_, box->fontMetrics(), box->width() - kCaptionMargin);
+      Text(FitCaption(caption, box->width() - kCaptionMargin, [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      }));
   box->setTitle(shown);
   box->setToolTip(shown == fullProgressCaption_ ? QString() : fullProgressCaption_);
 }

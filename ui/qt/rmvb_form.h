@@ -87,6 +87,10 @@ class TRMVBForm : public QWidget, private JobHost, private JobObserver {
   void FormCloseQuery(bool& CanClose) const;
   void FormDestroy();
   void CloseButtonClick();
+  // Pauses the running file's tool, or resumes it.
+  void PauseButtonClick();
+  // The Pause button and the bar in the paused looks (true) or the running ones.
+  void ShowPaused(bool paused);
   void ShowProgressCaption(const std::string& caption);
   void EncodeButtonClick();
   void TimerTimer();

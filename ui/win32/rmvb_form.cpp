@@ -232,6 +232,8 @@ void TRMVBForm::Command(int id, int code) {
       return Dispatch([this] { EncodeButtonClick(); });
     case IDC_CLOSE_BUTTON:
       return Dispatch([this] { CloseButtonClick(); });
+    case IDC_PAUSE_BUTTON:
+      return Dispatch([this] { PauseButtonClick(); });
     default:
       // Enter and Escape arrive as IDOK and IDCANCEL: no button answers them.
       return;
@@ -303,6 +305,21 @@ void TRMVBForm::EncodeButtonClick() {
 void TRMVBForm::StateChanged(JobState state) {
   const bool idle = state == JobState::kIdle;
   if (idle != (IsWindowEnabled(Control(IDC_ENCODE_BUTTON)) != FALSE)) SetControlsEnabled(idle);
+  ShowPaused(state == JobState::kPaused);
+}
+
+void TRMVBForm::PauseButtonClick() {
+  if (queue_->Paused()) {
+    queue_->Resume();
+  } else {
+    queue_->Pause();
+  }
+}
+
+void TRMVBForm::ShowPaused(bool paused) {
+  SetControlText(IDC_PAUSE_BUTTON, paused ? "&Resume" : "&Pause");
+  // The themed bar turns yellow.
+  SendMessageW(Control(IDC_PROGRESS_BAR), PBM_SETSTATE, paused ? PBST_PAUSED : PBST_NORMAL, 0);
 }
 
 void TRMVBForm::SetControlsEnabled(bool enabled) {
@@ -315,6 +332,7 @@ void TRMVBForm::SetControlsEnabled(bool enabled) {
     }
   }
   SetControlText(IDC_CLOSE_BUTTON, enabled ? "&Exit" : "&Stop");
+  EnableWindow(Control(IDC_PAUSE_BUTTON), !enabled);
   busy_looks_ = !enabled;
   ShowProgramCursor();
   ProgressPositionChanged(kBarEmpty);
@@ -326,10 +344,10 @@ void TRMVBForm::SetControlsEnabled(bool enabled) {
 }
 
 // While busy the hourglass stands over every window of the program, the web label's hand
-// included, but for the arrow over the Stop button, which works then; otherwise each control
-// shows its own cursor.
+// included, but for the arrow over the Stop and Pause buttons, which work then; otherwise each
+// control shows its own cursor.
 bool TRMVBForm::SetCursorFor(HWND window, int hitTest) {
-  if (busy_looks_ && window == Control(IDC_CLOSE_BUTTON)) {
+  if (busy_looks_ && (window == Control(IDC_CLOSE_BUTTON) || window == Control(IDC_PAUSE_BUTTON))) {
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     return true;
   }
@@ -362,20 +380,21 @@ HBRUSH TRMVBForm::EditBackground(HDC dc) const {
 }
 
 void TRMVBForm::ProgressCaptionChanged(const std::string& caption) {
-  const std::wstring fitted = FitToProgressBox(WideFromUtf8(caption));
+  const std::wstring fitted = WideFromUtf8(FitToProgressBox(caption));
   SetWindowTextW(Control(IDC_PROGRESS_GROUP_BOX), WithLiteralAmpersands(fitted).c_str());
 }
 
-std::wstring TRMVBForm::FitToProgressBox(const std::wstring& caption) const {
+std::string TRMVBForm::FitToProgressBox(const std::string& caption) const {
   const HWND box = Control(IDC_PROGRESS_GROUP_BOX);
   RECT frame{};
   GetClientRect(box, &frame);
   const int width = frame.right - 2 * MulDiv(kCaptionInset, ScreenPixelsPerInch(hwnd_), 96);
   HDC dc = GetDC(box);
   HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
-  const std::wstring fitted = FitCaption(caption, width, [dc](std::wstring_view text) {
+  const std::string fitted = FitCaption(caption, width, [dc](std::string_view text) {
+    const std::wstring wide = WideFromUtf8(text);
     SIZE extent{};
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+    GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &extent);
     return static_cast<int>(extent.cx);
   });
   SelectObject(dc, previous);

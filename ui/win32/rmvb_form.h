@@ -74,6 +74,10 @@ class TRMVBForm : private JobHost, private JobObserver {
   void FormCloseQuery(bool& CanClose);
   void FormDestroy();
   void CloseButtonClick();
+  // Pauses the running file's tool, or resumes it.
+  void PauseButtonClick();
+  // The Pause button and the bar in the paused looks (true) or the running ones.
+  void ShowPaused(bool paused);
   // Builds the request from the edits, shows it in them as read, and starts the files.
   void EncodeButtonClick();
   void OpenButtonClick();
@@ -102,7 +106,7 @@ class TRMVBForm : private JobHost, private JobObserver {
   HBRUSH EditBackground(HDC dc) const;
   void SizeWebLabelToText();
   // The caption as it fits in the progress box's frame.
-  std::wstring FitToProgressBox(const std::wstring& caption) const;
+  std::string FitToProgressBox(const std::string& caption) const;
 
   HINSTANCE instance_ = nullptr;
   HWND hwnd_ = nullptr;

@@ -22,6 +22,7 @@
 #define IDC_FORMAT_LAST 1031
 #define IDC_ENCODE_BUTTON 1040
 #define IDC_CLOSE_BUTTON 1041
+#define IDC_PAUSE_BUTTON 1042
 
 // The program's message dialog: its text and icon have the ids of the system's message box.
 #define IDC_MESSAGE_ICON 0x0014
