@@ -11,6 +11,7 @@
 #include "media_report.h"
 #include "output_check.h"
 #include "path_rules.h"
+#include "space_check.h"
 #include "text_readings.h"
 #include "tool_output_parser.h"
 #include "verdict_texts.h"
@@ -251,12 +252,13 @@ void ConversionJob::KeepStepOutput(const std::string& chunk) {
 void ConversionJob::EndStep() {
   if (job_.FStep == stProbe) {
     runner_.TerminateChild();
-    if (const std::optional<FailureCause> missing =
-            MissingSourceStream(*request_.format, ReadMediaReport(sourceReport_))) {
-      return RefuseSource(*missing);
+    const MediaReport source = ReadMediaReport(sourceReport_);
+    if (const std::optional<FailureCause> missing = MissingSourceStream(*request_.format, source)) {
+      return RefuseSource(Failure(*missing));
     }
+    if (earlierOutput_.empty()) return StartEncode(source);
     // An earlier output is read back as a new one would be, before anything is converted.
-    job_.FStep = earlierOutput_.empty() ? stEncode : stVerify;
+    job_.FStep = stVerify;
     StartStep();
     return;
   }
@@ -289,6 +291,21 @@ void ConversionJob::EndStep() {
   ShowVerdict(Failure(ToolStoppedUnexpectedly(exitStatus)
                           ? FailureCause::kToolStopped
                           : toolOutput_.Cause().value_or(FailureCause::kUnknown)));
+}
+
+void ConversionJob::StartEncode(const MediaReport& source) {
+  if (const std::optional<SizeEstimate> estimate =
+          EstimateSizes(*request_.format, source, job_.FBitrate)) {
+    observer_.SizeExpected(*estimate);
+    if (const std::optional<SpaceShortage> shortage =
+            FindSpaceShortage(*estimate, request_.outputFolder, privateFolder_)) {
+      JobOutcome failure = Failure(FailureCause::kNotEnoughSpace);
+      failure.reason = NotEnoughSpaceText(*shortage);
+      return RefuseSource(std::move(failure));
+    }
+  }
+  job_.FStep = stEncode;
+  StartStep();
 }
 
 void ConversionJob::StartVerify() {
@@ -371,17 +388,16 @@ void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
     job_.FOutputFile.clear();
     return SetState(JobState::kIdle);
   }
-  job_.FStep = stEncode;
-  StartStep();
+  StartEncode(source);
 }
 
-void ConversionJob::RefuseSource(FailureCause cause) {
+void ConversionJob::RefuseSource(JobOutcome failure) {
   EndJob();
   // An earlier output that was to be checked is not the job's own; a working file is.
   earlierOutput_.clear();
   earlierOutputs_.clear();
   working_.Discard();
-  ShowVerdict(Failure(cause));
+  ShowVerdict(std::move(failure));
 }
 
 JobOutcome ConversionJob::Failure(FailureCause cause) const {

@@ -80,6 +80,9 @@ class ConversionJob {
   void ReadTool();
   void KeepStepOutput(const std::string& chunk);
   void EndStep();
+  // The probe found the source fit for the format: the encode step starts, unless the disks
+  // lack the room for what the conversion is expected to write.
+  void StartEncode(const MediaReport& source);
   // The last step has made the output: the probe reads it back before it is called converted.
   void StartVerify();
   void EndVerify();
@@ -95,9 +98,9 @@ class ConversionJob {
   // timer.
   void EndJob();
   void ShowVerdict(JobOutcome outcome);
-  // The source lacks a stream that the format needs: the job ends after the probe, with nothing
-  // converted and nothing left.
-  void RefuseSource(FailureCause cause);
+  // The job ends after the probe with the failure (a stream that the format needs is missing, the
+  // room is lacking), with nothing converted and nothing left.
+  void RefuseSource(JobOutcome failure);
   JobOutcome Failure(FailureCause cause) const;
   void AbandonJob();
   // Deletes what a job cut short leaves: the intermediate file and the partial output.

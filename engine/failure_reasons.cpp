@@ -129,6 +129,8 @@ std::string CauseText(FailureCause cause) {
       return "This format cannot take the source's sound sample rate.";
     case FailureCause::kDiskFull:
       return "The output folder's disk is full.";
+    case FailureCause::kNotEnoughSpace:
+      return "A disk that the conversion writes to has not enough free space.";
     case FailureCause::kFolderNotWritable:
       return "The output folder cannot be written to.";
     case FailureCause::kTempFolderNotWritable:
@@ -147,6 +149,12 @@ std::string CauseText(FailureCause cause) {
       break;
   }
   return "The details show the tools' last messages.";
+}
+
+std::string NotEnoughSpaceText(const SpaceShortage& shortage) {
+  return "Not enough free space: needs about " + SizeText(shortage.neededBytes, SizeRounding::kUp) +
+         ", " + SizeText(shortage.freeBytes, SizeRounding::kDown) + " free on " +
+         shortage.volume + ".";
 }
 
 std::string FailureReason(FailureCause cause, const std::string& tellingLine) {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "space_check.h"
+
 namespace zandrel {
 
 // Why a conversion failed, from the most telling cause down. Several causes may show in one
@@ -18,6 +20,8 @@ enum class FailureCause {
   kChannels,
   kSampleRate,
   kDiskFull,
+  // Found before the start: a disk that cannot hold what the conversion is expected to write.
+  kNotEnoughSpace,
   kFolderNotWritable,
   kTempFolderNotWritable,
   kNameTooLong,
@@ -38,6 +42,10 @@ std::optional<FailureCause> CauseShownBy(const std::string& line, const std::str
 
 // The cause in plain words, for the second line of the failure message.
 std::string CauseText(FailureCause cause);
+
+// What a refusal for want of room says: "Not enough free space: needs about 480 MB, 120 MB free
+// on /media/usb." (the need rounded up, the room down, so that the one never reads as the other).
+std::string NotEnoughSpaceText(const SpaceShortage& shortage);
 
 // What a failure says why: the cause in plain words, or for a cause the program does not know,
 // the tools' line that tells it (`tellingLine`, empty for none) without the address that ffmpeg

@@ -6,6 +6,7 @@
 #include "conversion_request.h"
 #include "job_outcome.h"
 #include "job_state.h"
+#include "output_size.h"
 
 namespace zandrel {
 
@@ -27,6 +28,8 @@ class JobObserver {
   // The progress box's caption in full: the output, the step, the file's place, the times.
   virtual void ProgressCaptionChanged(const std::string& /*caption*/) {}
   virtual void ProgressPositionChanged(int /*position*/) {}
+  // What the conversion is expected to write, once the probe has read the source's length.
+  virtual void SizeExpected(const SizeEstimate& /*estimate*/) {}
   // A check of the request failed, or a step could not start: nothing was converted.
   virtual void ProblemFound(const RequestProblem& /*problem*/) {}
   // How one file ended; with several files the queue keeps these for its summary instead.

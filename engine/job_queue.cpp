@@ -229,6 +229,12 @@ void JobQueue::ProgressPositionChanged(int position) {
   RefreshCaption();
 }
 
+void JobQueue::SizeExpected(const SizeEstimate& estimate) {
+  caption_.SetExpectedSize(estimate.outputBytes);
+  observer_.SizeExpected(estimate);
+  RefreshCaption();
+}
+
 void JobQueue::ProblemFound(const RequestProblem& problem) {
   // All files passed the checks; what the job says when one will not start now is its reason.
   if (several_ && starting_) {

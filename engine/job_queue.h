@@ -75,6 +75,7 @@ class JobQueue : private JobHost, private JobObserver {
   void StepStarted() override;
   void ProgressCaptionChanged(const std::string& caption) override;
   void ProgressPositionChanged(int position) override;
+  void SizeExpected(const SizeEstimate& estimate) override;
   void ProblemFound(const RequestProblem& problem) override;
   void VerdictGiven(const JobOutcome& outcome) override;
 

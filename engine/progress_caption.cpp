@@ -1,5 +1,7 @@
 #include "progress_caption.h"
 
+#include "output_size.h"
+
 namespace zandrel {
 namespace {
 
@@ -10,6 +12,7 @@ constexpr std::string_view kPrefix = "Progress: ";
 void ProgressCaption::SetFile(int number, int count) {
   fileNumber_ = number;
   fileCount_ = count;
+  expectedBytes_.reset();
 }
 
 void ProgressCaption::SetJobCaption(const std::string& caption) { jobCaption_ = caption; }
@@ -43,10 +46,16 @@ std::string ProgressCaption::Text(Clock::time_point now) const {
   if (!stepRunning_) return text;
   if (clock_.Percent() <= 0) return clock_.Paused() ? text + " paused" : text;
   text += " " + std::to_string(clock_.Percent()) + "%, ";
-  if (clock_.Paused()) return text + "paused";
-  // The box is narrow: once the estimate is steady the time left takes the elapsed time's place.
-  if (const auto left = clock_.Remaining(now)) return text + ClockText(*left) + " left";
-  return text + ClockText(clock_.Elapsed(now)) + " elapsed";
+  if (clock_.Paused()) {
+    text += "paused";
+  } else if (const auto left = clock_.Remaining(now)) {
+    // The box is narrow: once the estimate is steady the time left takes the elapsed time's place.
+    text += ClockText(*left) + " left";
+  } else {
+    text += ClockText(clock_.Elapsed(now)) + " elapsed";
+  }
+  if (expectedBytes_) text += ", about " + SizeText(*expectedBytes_);
+  return text;
 }
 
 }  // namespace zandrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "progress_clock.h"
@@ -13,13 +15,17 @@ namespace zandrel {
 //   Progress: File 2 of 7, output "/videos/a.mp4" ... (step 1) 42%, 1:05 left
 // While paused, "paused" stands in the times' place and the clock stands still:
 //   Progress: File 2 of 7, output "/videos/a.mp4" ... (step 1) 42%, paused
+// Once the output's size is expected, it follows:
+//   Progress: output "/videos/a.mp4" ... 42%, 1:05 left, about 48 MB
 // It also keeps the bar from moving backwards within a step.
 class ProgressCaption {
  public:
   using Clock = ProgressClock::Clock;
 
-  // Which file of how many the job converts; one of one shows no count.
+  // Which file of how many the job converts; one of one shows no count. A new file has no
+  // expected size until it is told.
   void SetFile(int number, int count);
+  void SetExpectedSize(std::uint64_t bytes) { expectedBytes_ = bytes; }
   void SetJobCaption(const std::string& caption);
   void StartStep(Clock::time_point now);
   void EndStep();
@@ -38,6 +44,7 @@ class ProgressCaption {
   std::string jobCaption_;
   int fileNumber_ = 1;
   int fileCount_ = 1;
+  std::optional<std::uint64_t> expectedBytes_;
   bool stepRunning_ = false;
 };
 

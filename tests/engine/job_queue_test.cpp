@@ -57,8 +57,9 @@ class JobQueueTest : public ::testing::Test {
   }
   // A caption that is `running` followed by the step's time, elapsed or left ("0:00 elapsed"),
   // which depends on how fast the machine is.
+  // The step's time, then the output's expected size: MP4's rates over the probe's 10 s.
   bool CaptionSeenWithStepTime(const std::string& running) const {
-    static const std::regex stepTime(R"( \d+:\d\d (elapsed|left))");
+    static const std::regex stepTime(R"( \d+:\d\d (elapsed|left), about 1\.3 MB)");
     return std::any_of(host.captionHistory.begin(), host.captionHistory.end(),
                        [&](const std::string& caption) {
                          return caption.starts_with(running) &&
@@ -88,7 +89,7 @@ class FreshQueue : public JobQueueTest {
   void TestBody() override {}
 };
 
-TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeInTheCaption) {
+TEST_F(JobQueueTest, OneFileRunsAsTheJobAloneWithTheTimeAndSizeInTheCaption) {
   // Each status line waits for the one before to be read: the job reads only the first of a
   // chunk, as a busy machine may hand it several.
   sandbox.SetScript(kQuorvex,
@@ -305,17 +306,18 @@ TEST_F(JobQueueTest, APauseHoldsTheQueueAndSaysPausedUntilItIsResumed) {
   ConvertAll();
   ASSERT_TRUE(TickUntil([&] { return host.progress == 40; }, "the bar at 40"));
   const std::string running = "Progress: File 1 of 3, output \"" + out.Path() + "a.mp4\" ... 40%,";
+  const std::string paused = running + " paused, about 1.3 MB";
 
   queue.Pause();
   EXPECT_TRUE(queue.Paused());
   EXPECT_EQ(host.states.back(), JobState::kPaused);
-  EXPECT_EQ(host.progressCaption, running + " paused");
+  EXPECT_EQ(host.progressCaption, paused);
   EXPECT_FALSE(host.controlsEnabled) << "paused is busy";
   // However often the timer ticks, nothing moves on.
   for (int tick = 0; tick < 20; ++tick) driver.Tick();
   EXPECT_EQ(host.states.back(), JobState::kPaused);
   EXPECT_EQ(sandbox.CallCount(kQuorvex), 1);
-  EXPECT_EQ(host.progressCaption, running + " paused");
+  EXPECT_EQ(host.progressCaption, paused);
 
   queue.Resume();
   EXPECT_FALSE(queue.Paused());

@@ -62,6 +62,34 @@ TEST(ProgressCaptionTest, WhilePausedSaysPausedInTheTimesPlace) {
             "Progress: File 2 of 7, output \"/out/a.mpg\" ... (step 1) 40%, 1:00 left");
 }
 
+TEST(ProgressCaptionTest, TheExpectedSizeFollowsTheTimesUntilTheNextFile) {
+  ProgressCaption caption;
+  caption.SetFile(1, 2);
+  caption.SetJobCaption(kJob);
+  caption.SetExpectedSize(47'600'000);
+  caption.StartStep(kStart);
+  EXPECT_EQ(caption.Text(kStart + seconds(1)), "Progress: File 1 of 2, " + std::string(kJob + 10))
+      << "no percentage yet";
+  caption.Report(2, kStart + seconds(2));
+  EXPECT_EQ(caption.Text(kStart + seconds(2)),
+            "Progress: File 1 of 2, output \"/out/a.mpg\" ... (step 1) 2%, 0:02 elapsed, "
+            "about 48 MB");
+  caption.Report(40, kStart + seconds(40));
+  EXPECT_EQ(caption.Text(kStart + seconds(40)),
+            "Progress: File 1 of 2, output \"/out/a.mpg\" ... (step 1) 40%, 1:00 left, about 48 MB");
+  caption.SetPaused(true, kStart + seconds(40));
+  EXPECT_EQ(caption.Text(kStart + seconds(50)),
+            "Progress: File 1 of 2, output \"/out/a.mpg\" ... (step 1) 40%, paused, about 48 MB");
+  caption.SetPaused(false, kStart + seconds(50));
+
+  caption.SetFile(2, 2);
+  caption.StartStep(kStart + seconds(60));
+  caption.Report(5, kStart + seconds(61));
+  EXPECT_EQ(caption.Text(kStart + seconds(61)),
+            "Progress: File 2 of 2, output \"/out/a.mpg\" ... (step 1) 5%, 0:01 elapsed")
+      << "the next file's size is not known yet";
+}
+
 TEST(ProgressCaptionTest, SaysWhichFileOfSeveral) {
   ProgressCaption caption;
   caption.SetFile(2, 7);
