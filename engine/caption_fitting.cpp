@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "path_rules.h"
+#include "progress_caption.h"
 
 namespace zandrel {
 namespace {
@@ -103,6 +104,11 @@ std::string FitCaption(std::string_view caption, int width, const TextWidth& tex
       if (before.CanFit(width, textWidth)) return before.Widest(width, textWidth);
       text = before.Keeping(0);
       path = FindQuotedPath(text);
+    }
+    if (const std::size_t size = text.find(kExpectedSizeMark, path->close);
+        size != std::string::npos) {
+      text.erase(size);
+      if (textWidth(text) <= width) return text;
     }
     const Elision name(text, path->name, path->close, Kept::kBothEnds);
     if (path->close > path->name + 1 && name.CanFit(width, textWidth)) {

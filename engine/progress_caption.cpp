@@ -54,7 +54,7 @@ std::string ProgressCaption::Text(Clock::time_point now) const {
   } else {
     text += ClockText(clock_.Elapsed(now)) + " elapsed";
   }
-  if (expectedBytes_) text += ", about " + SizeText(*expectedBytes_);
+  if (expectedBytes_) text += std::string(kExpectedSizeMark) + SizeText(*expectedBytes_);
   return text;
 }
 

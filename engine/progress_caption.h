@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "progress_clock.h"
 
@@ -18,6 +19,8 @@ namespace zandrel {
 // Once the output's size is expected, it follows:
 //   Progress: output "/videos/a.mp4" ... 42%, 1:05 left, about 48 MB
 // It also keeps the bar from moving backwards within a step.
+inline constexpr std::string_view kExpectedSizeMark = ", about ";
+
 class ProgressCaption {
  public:
   using Clock = ProgressClock::Clock;

@@ -1,12 +1,15 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -120,10 +123,10 @@ TEST(RealConversionFailureTest, APlaylistInDisguiseMakesNoConnection) {
   }
 }
 
-// A small file system of its own for the output folder, mounted for the test.
+// A small file system of its own for a folder, mounted for the test.
 class SmallDisk {
  public:
-  explicit SmallDisk(const std::string& folder, std::uintmax_t bytes = 96 * 1024) : folder_(folder) {
+  explicit SmallDisk(const std::string& folder, std::uintmax_t bytes) : folder_(folder) {
     const std::string options = "size=" + std::to_string(bytes);
     mounted_ = mount("zandrel-test", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
   }
@@ -137,14 +140,50 @@ class SmallDisk {
   bool mounted_ = false;
 };
 
+// Room enough for the job's check of the space before it starts.
+constexpr std::uintmax_t kRoomyDisk = 32 * 1000 * 1000;
+
+// Takes the room of the folder's file system but `leftBytes`, with a file of the test's own,
+// once the step that writes the output starts: the disk fills up under the tool, past the job's
+// check of the space before the start.
+class DiskFiller {
+ public:
+  DiskFiller(RealJob& job, int format, std::uintmax_t leftBytes)
+      : path_(job.out.Path() + "filler"),
+        step_(IsTwoStep(kOutputFormats[format]) ? stTranscode : stEncode) {
+    job.onMessages = [this, &job, leftBytes] {
+      if (filled_ || job.job.Fields().FStep != step_) return;
+      filled_ = true;
+      struct statvfs space {};
+      ASSERT_EQ(statvfs(job.out.Path().c_str(), &space), 0);
+      const auto free = static_cast<off_t>(space.f_bavail * space.f_frsize);
+      const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(posix_fallocate(fd, 0, free - static_cast<off_t>(leftBytes)), 0);
+      close(fd);
+    };
+  }
+  bool Filled() const { return filled_; }
+  // Takes the file away, so that only what the job left remains.
+  void Remove() const { fs::remove(path_); }
+
+ private:
+  std::string path_;
+  TStep step_;
+  bool filled_ = false;
+};
+
 TEST(RealConversionFailureTest, AFullDiskIsAFailureThatLeavesNoCutOffFile) {
   for (const int format : {0, 1, 9}) {
     SCOPED_TRACE(kOutputFormats[format].caption);
     RealJob job;
-    const SmallDisk disk(job.out.Path());
+    const SmallDisk disk(job.out.Path(), kRoomyDisk);
     if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    const DiskFiller filler(job, format, 96 * 1024);
     const std::string source = job.Clip("clip.rm", 30);
     job.Convert(source, format);
+    ASSERT_TRUE(filler.Filled());
+    filler.Remove();
 
     EXPECT_EQ(job.Verdict(), Failure(source, "The output folder's disk is full."));
     EXPECT_TRUE(fs::is_empty(job.out.Path()));
@@ -167,12 +206,57 @@ TEST(RealConversionFailureTest, ADiskThatFillsUpAtTheEndOfTheFileIsAFailure) {
     const std::uintmax_t size = fs::file_size(PathFromText(output));
 
     RealJob job;
-    // One page of memory short of the whole file.
-    const SmallDisk disk(job.out.Path(), size - 4096);
+    const SmallDisk disk(job.out.Path(), kRoomyDisk);
     if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    // One page of memory short of the whole file.
+    const DiskFiller filler(job, format, size - 4096);
     job.Convert(source, format);
+    ASSERT_TRUE(filler.Filled());
+    filler.Remove();
 
     EXPECT_EQ(job.Verdict(), Failure(source, "The output folder's disk is full."));
+    EXPECT_TRUE(fs::is_empty(job.out.Path()));
+    EXPECT_TRUE(fs::is_empty(job.temp.Path()));
+  }
+}
+
+// A disk that cannot hold what the job is expected to write there is told of right after the
+// probe: no tool converts anything and nothing is left.
+TEST(RealConversionFailureTest, TooLittleRoomIsToldBeforeTheStartNamingTheDisk) {
+  constexpr std::uintmax_t kSmall = 1000 * 1000;
+  const struct {
+    const char* name;
+    int format;
+    bool outputOnTheDisk;
+    bool tempOnTheDisk;
+    const char* needed;  // a 10-second clip's
+  } cases[] = {
+      {"the output's disk, one step", 0, true, false, "2.6 MB"},
+      {"the output's disk, two steps", 1, true, false, "2.5 MB"},
+      {"the temporary folder's disk", 9, false, true, "2.5 MB"},
+      {"one disk for both", 9, true, true, "3.9 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealJob job;
+    const std::string source = job.Clip("clip.rm", 10);
+    const std::string folder = job.media.Path() + "usb";
+    fs::create_directory(folder);
+    const SmallDisk disk(folder, kSmall);
+    if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+    if (c.outputOnTheDisk) job.edits.output = folder;
+    fs::create_directory(folder + "/tmp");
+    const TempDirectoryOverride temp(c.tempOnTheDisk ? folder + "/tmp/" : job.temp.Path());
+    std::set<int> steps;
+    job.onMessages = [&] { steps.insert(job.job.Fields().FStep); };
+    job.Convert(source, c.format);
+
+    EXPECT_EQ(job.Verdict(), Failure(source, "Not enough free space: needs about " +
+                                                 std::string(c.needed) + ", 1.0 MB free on " +
+                                                 folder + "."));
+    EXPECT_FALSE(steps.contains(stEncode)) << "the encoder was started";
+    fs::remove(folder + "/tmp");
+    EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_TRUE(fs::is_empty(job.out.Path()));
     EXPECT_TRUE(fs::is_empty(job.temp.Path()));
   }

@@ -87,6 +87,21 @@ TEST(FitCaption, KeepsTheNameWholeWheneverItFitsWithTheTextAfterThePath) {
   }
 }
 
+// Where the name and all after it do not fit, the expected size goes before the name gives way.
+TEST(FitCaption, TheExpectedSizeGivesWayBeforeTheName) {
+  const std::string times = "\" ... 42%, 1:05 left";
+  const std::string caption =
+      "Progress: File 2 of 3, output \"/media/usb/archive/" + kName + times + ", about 48 MB";
+  const std::string withoutSize = "…\"…/" + kName + times;
+  for (int width = Columns(withoutSize); width < Columns("…\"…/" + kName) + Columns(times) + 13;
+       ++width) {
+    SCOPED_TRACE(width);
+    EXPECT_EQ(FitCaption(caption, width, Columns), withoutSize);
+  }
+  EXPECT_EQ(FitCaption(caption, Columns(withoutSize) - 1, Columns),
+            "…\"…/Long …vie 長い.mp4" + times);
+}
+
 TEST(FitCaption, KeepsCharactersWholeAndFillsTheWidthWhenNothingIsQuoted) {
   const std::string caption = "File 2 of 7: 長い 🎬 caption without any quoted path at all";
   for (int width = 1; width < Columns(caption); ++width) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ class RecordingHost : public JobHost, public JobObserver {
   std::vector<StopQuestion> questions;  // asked, in order
   std::deque<StopAnswer> answers;       // given to the questions in turn; kNone when none is left
   int outdatedQuestions = 0;
+  std::optional<SizeEstimate> expectedSize;
   // Runs inside ProcessMessages and inside every modal box, as a real message loop would.
   std::function<void()> onPendingMessages;
 
@@ -68,6 +70,7 @@ class RecordingHost : public JobHost, public JobObserver {
   void VerdictGiven(const JobOutcome& outcome) override;
   void QueueFinished(const std::vector<JobOutcome>& outcomes) override;
   void QuestionOutdated() override { ++outdatedQuestions; }
+  void SizeExpected(const SizeEstimate& estimate) override { expectedSize = estimate; }
 
  private:
   void Box(const std::string& text, const std::string& caption, MessageIcon icon);

@@ -11,7 +11,8 @@
 namespace zandrel::test {
 
 bool EndsWithStepTime(const QString& caption, const QString& running) {
-  static const QRegularExpression stepTime(QStringLiteral("^ \\d+:\\d\\d (elapsed|left)$"));
+  static const QRegularExpression stepTime(
+      QStringLiteral("^ \\d+:\\d\\d (elapsed|left), about \\d+(\\.\\d)? [KMG]B$"));
   return caption.startsWith(running) && stepTime.match(caption.mid(running.size())).hasMatch();
 }
 

@@ -407,7 +407,7 @@ void RMVBFormTest::aLongNameWrapsInItsBox() {
 
 void RMVBFormTest::aLongProgressCaptionLosesItsFolderFirst() {
   // The first of two files, a name with wide characters, in a long folder: the caption holds
-  // the file's place before the path and the step and times after it.
+  // the file's place before the path and the step, times and expected size after it.
   const std::string folder = out->Path() + std::string(120, 'd') + "/";
   std::filesystem::create_directory(folder);
   const std::string wideNamed = media->Write("Long movie 長い.rm", "not really a video");
@@ -426,7 +426,11 @@ void RMVBFormTest::aLongProgressCaptionLosesItsFolderFirst() {
                EndsWithStepTime(full, full.left(full.indexOf(running) + running.size())),
            qPrintable(full));
   QVERIFY(shown != full);
-  QVERIFY2(shown.endsWith(QLatin1Char('/') + full.mid(full.indexOf(running))), qPrintable(shown));
+  // The box is too narrow for the name with the expected size too: the size gives way.
+  const QString nameAndTimes = full.mid(full.indexOf(running));
+  QVERIFY2(shown.endsWith(QLatin1Char('/') + nameAndTimes.left(nameAndTimes.indexOf(
+                                                 QStringLiteral(", about ")))),
+           qPrintable(shown));
   QVERIFY2(shown.contains(QStringLiteral("\u2026/Long movie")), qPrintable(shown));
   auto* box = Control<QGroupBox>("ProgressGroupBox");
   QVERIFY(box->fontMetrics().horizontalAdvance(shown) < box->width());
