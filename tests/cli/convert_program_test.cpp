@@ -11,6 +11,7 @@
 #include "failure_reasons.h"
 #include "file_system.h"
 #include "media_files.h"
+#include "small_disk.h"
 #include "started_program.h"
 #include "temp_directory_override.h"
 #include "tool_sandbox.h"
@@ -85,6 +86,39 @@ TEST_F(ConvertProgramTest, ConvertsWhatItCanAndSaysWhyNotForTheRest) {
             (std::vector<std::string>{"broken.rmvb", "one.mp4", "one.rmvb", "three.RMVB",
                                       "three.mp4", "tone.rm", "two.mp4", "two.rm"}));
   EXPECT_TRUE(FilesIn(temp.Path()).empty());
+}
+
+// A disk too small for one file's output is told of for that file before its encoder starts,
+// and the batch goes on with the others.
+TEST_F(ConvertProgramTest, AFileTooBigForTheDiskIsRefusedAndTheOthersGoOn) {
+  WriteRealMediaClip(media.Path() + "long.rm", 60);
+  WriteRealMediaClip(media.Path() + "short.rm", 3);
+  const std::string folder = media.Path() + "usb";
+  fs::create_directory(PathFromText(folder));
+  const SmallDisk disk(folder, 4 * 1000 * 1000);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a small file system needs root";
+  StartedProgram program({kProgram, "-f", "mp4", "-j", "1", "--json", "-o", folder,
+                          media.Path() + "long.rm", media.Path() + "short.rm"},
+                         streams.Path());
+
+  EXPECT_EQ(program.Wait(), 1) << program.StandardError();
+  std::map<std::string, nlohmann::json> records;
+  std::istringstream lines(program.StandardOutput());
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json record = nlohmann::json::parse(line);
+    records[record["source"].get<std::string>()] = record;
+  }
+  const nlohmann::json& refused = records[media.Path() + "long.rm"];
+  EXPECT_EQ(refused["status"], "failed");
+  const std::string reason = refused["reason"].get<std::string>();
+  EXPECT_TRUE(reason.starts_with("Not enough free space: needs about ") &&
+              reason.ends_with(" MB, 4.0 MB free on " + folder + "."))
+      << reason;
+  EXPECT_EQ(records[media.Path() + "short.rm"]["status"], "converted");
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"short.mp4"});
+  EXPECT_NE(program.StandardError().find("Failed \"" + media.Path() + "long.rm\": " + reason),
+            std::string::npos)
+      << program.StandardError();
 }
 
 // Ctrl-C, a kill and a closing terminal alike.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "file_system.h"
 #include "format_table.h"
 #include "real_job.h"
+#include "small_disk.h"
 
 namespace zandrel::test {
 namespace {
@@ -122,23 +122,6 @@ TEST(RealConversionFailureTest, APlaylistInDisguiseMakesNoConnection) {
     }
   }
 }
-
-// A small file system of its own for a folder, mounted for the test.
-class SmallDisk {
- public:
-  explicit SmallDisk(const std::string& folder, std::uintmax_t bytes) : folder_(folder) {
-    const std::string options = "size=" + std::to_string(bytes);
-    mounted_ = mount("zandrel-test", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~SmallDisk() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-
- private:
-  std::string folder_;
-  bool mounted_ = false;
-};
 
 // Room enough for the job's check of the space before it starts.
 constexpr std::uintmax_t kRoomyDisk = 32 * 1000 * 1000;
