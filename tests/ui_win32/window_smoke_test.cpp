@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -507,8 +508,18 @@ TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
   ASSERT_TRUE(WaitUntil([&] { return program.sandbox.SpawnedChild("quorvex.dll", 1).has_value(); },
                         "the encoder to start a process of its own"));
   const pid_t toolChild = *program.sandbox.SpawnedChild("quorvex.dll", 1);
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(PathOf(media.Path() + "clip.mp4")); },
-                        "the encoder to begin the output"));
+  // The encoder writes the output under a hidden working name until it is whole.
+  const auto outputBegun = [&] {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(PathOf(media.Path()), error)) {
+      if (entry.path().filename().wstring().starts_with(L".zandrel-") &&
+          entry.file_size(error) > 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil(outputBegun, "the encoder to begin the output"));
 
   // No changes nothing; Yes stops the job.
   program.Click(IDC_CLOSE_BUTTON);
@@ -527,7 +538,9 @@ TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
   EXPECT_EQ(program.Text(IDC_PROGRESS_GROUP_BOX), L"Progress: stopped");
   EXPECT_EQ(Send(program.Control(IDC_PROGRESS_BAR), PBM_GETPOS), 0);
   EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(toolChild); }, "the encoder's child to end"));
-  EXPECT_FALSE(fs::exists(PathOf(media.Path() + "clip.mp4")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(PathOf(media.Path())), fs::directory_iterator()),
+            1)
+      << "the source alone is left";
   // No verdict follows a stop: none shows once the window has handled what came before.
   Send(program.window, WM_NULL);
   EXPECT_EQ(program.FindDialog(L"ERROR"), nullptr);
