@@ -639,14 +639,15 @@ TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
   Send(program.Control(IDC_FORMAT_FIRST + 8), BM_CLICK);  // MP4 (Sony PSP), two steps
   ASSERT_TRUE(program.Convert());
 
-  // The middle of the path gives way, so that the file name and the step stay in sight.
+  // The folders give way first, then the words before the path, and a name that alone is too
+  // long loses its middle; its end and the step stay in sight.
   ASSERT_TRUE(WaitUntil(
       [&] { return program.Text(IDC_PROGRESS_GROUP_BOX).find(L"(step 1)") != std::wstring::npos; },
       "the caption of step 1"));
   const std::wstring caption = program.Text(IDC_PROGRESS_GROUP_BOX);
-  EXPECT_EQ(caption.rfind(L"Progress: output \"", 0), 0u) << caption;
-  EXPECT_NE(caption.find(L"..."), std::wstring::npos) << caption;
-  EXPECT_NE(caption.find(L"two-psp.mp4\" ... (step 1)"), std::wstring::npos) << caption;
+  EXPECT_NE(caption.find(L"\u2026\\party_at_"), std::wstring::npos) << caption;
+  EXPECT_EQ(caption.find(L"nineties"), std::wstring::npos) << caption;
+  EXPECT_TRUE(caption.ends_with(L"two-psp.mp4\" ... (step 1)")) << caption;
   program.sandbox.Open("done");
 
   // The failure box: the verdict with its reason, every line short, the tools' lines behind
