@@ -2,10 +2,12 @@
 
 #include "console_platform.h"
 #include "convert_command.h"
+#include "sleep_inhibitor.h"
 #include "tool_cores.h"
 
 int main(int argc, char** argv) {
   zandrel::CatchStopSignals();
+  const auto sleepInhibitor = zandrel::SystemSleepInhibitor();
   const zandrel::CommandEnvironment env{
       zandrel::ProgramFolder(),
       zandrel::BuiltToolSignatures(),
@@ -13,7 +15,8 @@ int main(int argc, char** argv) {
       {std::cerr, zandrel::PrepareLiveConsole(stderr), zandrel::ConsoleColumns(stderr)},
       zandrel::MachineCores(),
       zandrel::StopRequested,
-      zandrel::OutputClosed};
+      zandrel::OutputClosed,
+      sleepInhibitor.get()};
   const int status = zandrel::RunConvertCommand(zandrel::CommandArguments(argc, argv), env);
   zandrel::StopsFinished();
   return status;
