@@ -15,8 +15,10 @@
 namespace zandrel::test {
 namespace {
 
-// Starts the program with its standard output (and input, when asked for) on pipes of ours.
-pid_t Start(const std::vector<std::string>& argv, int& output, int* input = nullptr) {
+// Starts the program with its standard output (and input, when asked for) on pipes of ours;
+// `quiet`: its standard error goes nowhere.
+pid_t Start(const std::vector<std::string>& argv, int& output, int* input = nullptr,
+            bool quiet = false) {
   int out[2];
   int in[2] = {-1, -1};
   if (pipe2(out, O_CLOEXEC) != 0 || (input != nullptr && pipe2(in, O_CLOEXEC) != 0)) {
@@ -26,6 +28,7 @@ pid_t Start(const std::vector<std::string>& argv, int& output, int* input = null
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
     if (input != nullptr) dup2(in[0], STDIN_FILENO);
+    if (quiet) dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -63,7 +66,9 @@ void End(pid_t pid) {
 
 PrivateBus::PrivateBus() {
   int daemonOutput = -1;
-  daemon_ = Start({"dbus-daemon", "--session", "--nofork", "--print-address"}, daemonOutput);
+  // Quiet: as an ordinary user it cannot raise its descriptor limit, and says so.
+  daemon_ = Start({"dbus-daemon", "--session", "--nofork", "--print-address"}, daemonOutput,
+                  nullptr, true);
   std::string printed;
   const bool addressCame = WaitUntil(
       [&] {
