@@ -130,8 +130,12 @@ TEST(ConvertCommandTest, TheBellRingsOnceAtTheEndOnATerminalOnly) {
     EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), c.bellOnOut ? 1 : 0) << out;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\a'), c.bellOnErr ? 1 : 0) << err;
     // After the summary, the last thing written.
-    if (c.bellOnOut) EXPECT_EQ(out.back(), '\a');
-    if (c.bellOnErr) EXPECT_EQ(err.back(), '\a');
+    if (c.bellOnOut) {
+      EXPECT_EQ(out.back(), '\a');
+    }
+    if (c.bellOnErr) {
+      EXPECT_EQ(err.back(), '\a');
+    }
   }
 }
 
