@@ -11,6 +11,8 @@
 #include "failure_reasons.h"
 #include "file_system.h"
 #include "media_files.h"
+#include "private_bus.h"
+#include "sleep_inhibitor.h"
 #include "started_program.h"
 #include "temp_directory_override.h"
 #include "tool_sandbox.h"
@@ -179,6 +181,45 @@ TEST_F(ConvertProgramTest, AKilledBatchLeavesNoCutFileUnderARealNameAndARerunSet
   EXPECT_NE(second.StandardOutput().find("0 converted, 2 skipped, 0 failed"), std::string::npos)
       << second.StandardOutput();
   EXPECT_EQ(second.StandardOutput().find("does not read back whole"), std::string::npos);
+}
+
+// The lock comes from logind on the system bus, here the listener on a private bus: taken when
+// the run starts, and released when it ends, when it is stopped, and by the system when the
+// program is killed.
+TEST_F(ConvertProgramTest, TheSleepLockLastsAsLongAsTheRunAndNotLonger) {
+  WriteRealMediaClip(media.Path() + "short.rmvb");
+  WriteRealMediaClip(media.Path() + "long.rmvb", 60, "640x480");
+  struct Case {
+    const char* name;
+    const char* source;
+    int signal;  // 0: the run ends by itself
+    int exitStatus;
+  };
+  const Case cases[] = {
+      {"the run ends", "short.rmvb", 0, 0},
+      {"Ctrl-C stops it", "long.rmvb", SIGINT, 130},
+      {"the program is killed", "long.rmvb", SIGKILL, 128 + SIGKILL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateBus bus;
+    const auto count = [&](const std::string& call) {
+      return std::count_if(bus.Calls().begin(), bus.Calls().end(), [&](const std::string& line) {
+        return nlohmann::json::parse(line).at("call") == call;
+      });
+    };
+    const TempFolder out;
+    StartedProgram program({kProgram, "-o", out.Path(), media.Path() + c.source}, streams.Path());
+    ASSERT_TRUE(WaitUntil([&] { return count("Inhibit") == 1; }, "the program to take the lock"));
+    const nlohmann::json lock = nlohmann::json::parse(bus.Calls().front());
+    EXPECT_EQ(lock.at("what"), "sleep");
+    EXPECT_EQ(lock.at("who"), "Zandrel");
+    EXPECT_EQ(lock.at("why"), kConvertingReason);
+    EXPECT_EQ(lock.at("mode"), "block");
+    if (c.signal != 0) program.Signal(c.signal);
+    EXPECT_TRUE(WaitUntil([&] { return count("Released") == 1; }, "the lock to be released"));
+    EXPECT_EQ(program.Wait(), c.exitStatus) << program.StandardOutput() << program.StandardError();
+  }
 }
 
 nlohmann::json OnlyJsonLine(const StartedProgram& program) {
