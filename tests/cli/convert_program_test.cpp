@@ -228,6 +228,55 @@ nlohmann::json OnlyJsonLine(const StartedProgram& program) {
   return nlohmann::json::parse(output.substr(0, output.find('\n')));
 }
 
+// The intermediate files in the folder that have begun to be written.
+int BegunFiles(const std::string& folder) {
+  int begun = 0;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
+  }
+  return begun;
+}
+
+// Ctrl-Z, then fg. The test is the program's parent, not a shell: the program stops itself, and
+// the test continues it as fg would.
+TEST_F(ConvertProgramTest, CtrlZHoldsTheRunningToolAndTheProgramAndFgLetsThemFinish) {
+  const std::string source = media.Path() + "clip.rmvb";
+  // Long enough that the encoder still runs when the test sees it begin.
+  WriteRealMediaClip(source, 30, "640x480");
+  StartedProgram program({kProgram, "-f", "mov", "--json", source}, streams.Path());
+  ASSERT_TRUE(WaitUntil([&] { return BegunFiles(temp.Path()) == 1; },
+                        "the encoder to begin its intermediate file"));
+  std::vector<pid_t> tools = ProcessesMentioning(source);
+  std::erase(tools, program.Pid());
+  ASSERT_FALSE(tools.empty()) << "no tool runs";
+
+  program.Signal(SIGTSTP);
+  ASSERT_TRUE(WaitUntil([&] { return ProcessStopped(program.Pid()); },
+                        "the program to stop itself"));
+  for (const pid_t tool : tools) {
+    EXPECT_TRUE(WaitUntil([&] { return ProcessStopped(tool); }, "the tool to be held"));
+  }
+  EXPECT_NE(program.StandardError().find("Paused 1 conversion."), std::string::npos)
+      << program.StandardError();
+
+  program.Signal(SIGCONT);
+  for (const pid_t tool : tools) {
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessStopped(tool); }, "the tool to go on"));
+  }
+  EXPECT_EQ(program.Wait(), 0) << program.StandardError();
+  EXPECT_NE(program.StandardError().find("Resumed 1 conversion."), std::string::npos)
+      << program.StandardError();
+  const nlohmann::json line = OnlyJsonLine(program);
+  EXPECT_EQ(line["status"], "converted") << line;
+  EXPECT_EQ(line["output"], media.Path() + "clip.mov") << line;
+  const ProbedMedia output = ProbeMedia(media.Path() + "clip.mov");
+  EXPECT_TRUE(output.video.has_value()) << line;
+  EXPECT_TRUE(output.audio.has_value()) << line;
+  EXPECT_NEAR(output.seconds, 30, 0.5) << line;
+  EXPECT_TRUE(FilesIn(temp.Path()).empty()) << "an intermediate file is left";
+}
+
 // The README's recipe for GNU parallel starts one program per file: programs that know nothing of
 // each other must never write one name, nor share an intermediate file.
 TEST_F(ConvertProgramTest, ProgramsRunningAtOnceNeverShareAName) {
