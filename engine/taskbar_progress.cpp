@@ -9,7 +9,10 @@ void TaskbarProgress::StateChanged(JobState state) {
     ended_ = false;
     return Show(TaskbarState::kHidden, kBarEmpty);
   }
-  if (state_ == TaskbarState::kHidden) Show(TaskbarState::kNormal, kBarEmpty);
+  if (state_ == TaskbarState::kHidden) return Show(TaskbarState::kNormal, kBarEmpty);
+  if (Working() && !ended_) {
+    Show(state == JobState::kPaused ? TaskbarState::kPaused : TaskbarState::kNormal, percent_);
+  }
 }
 
 void TaskbarProgress::ProgressPositionChanged(int position) {
@@ -29,10 +32,6 @@ void TaskbarProgress::VerdictGiven(const JobOutcome& outcome) {
 void TaskbarProgress::QueueFinished(const std::vector<JobOutcome>& outcomes) {
   ended_ = true;
   if (!NoneFailed(outcomes)) Show(TaskbarState::kError, kBarFull);
-}
-
-void TaskbarProgress::Paused(bool paused) {
-  if (Working() && !ended_) Show(paused ? TaskbarState::kPaused : TaskbarState::kNormal, percent_);
 }
 
 void TaskbarProgress::Show(TaskbarState state, int percent) {

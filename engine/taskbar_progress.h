@@ -15,7 +15,8 @@ class TaskbarDisplay {
   virtual void Show(TaskbarState state, int percent) = 0;
 };
 
-// Shows the bar's position on the taskbar while a job works; once a job or a queue has failed,
+// Shows the bar's position on the taskbar while a job works, in the paused look while it is
+// paused; once a job or a queue has failed,
 // the error look over the whole bar until its box is closed, since a bar at 0 would show no
 // colour; nothing while idle. The display is told only what changes.
 class TaskbarProgress : public JobObserver {
@@ -27,10 +28,6 @@ class TaskbarProgress : public JobObserver {
   void ProblemFound(const RequestProblem& problem) override;
   void VerdictGiven(const JobOutcome& outcome) override;
   void QueueFinished(const std::vector<JobOutcome>& outcomes) override;
-
-  // The paused look while a job is paused, and back to the normal look when it goes on: for
-  // the job's pause and resume to call.
-  void Paused(bool paused);
 
  private:
   bool Working() const { return state_ == TaskbarState::kNormal || state_ == TaskbarState::kPaused; }

@@ -167,9 +167,9 @@ TEST_F(DesktopSignalsTest, AJobKeepsTheComputerAwakeAndShowsItsProgressUntilItsV
   // The display is told only what changes.
   EXPECT_EQ(Count("taskbar normal 40"), 1) << TimelineText();
 
-  taskbarProgress.Paused(true);
+  queue.Pause();
   EXPECT_EQ(timeline.back(), "taskbar paused 40");
-  taskbarProgress.Paused(false);
+  queue.Resume();
   EXPECT_EQ(timeline.back(), "taskbar normal 40");
 
   sandbox.Open("end");
@@ -187,9 +187,10 @@ TEST_F(DesktopSignalsTest, AJobKeepsTheComputerAwakeAndShowsItsProgressUntilItsV
   EXPECT_EQ(notifier.notes[0].text, host.boxes.at(0).text);
   EXPECT_EQ(notifier.notes[0].output, OutputPath("clip.mp4"));
 
-  // Paused after its end, a job shows nothing.
+  // After its end there is nothing to pause, and the taskbar shows nothing.
   const std::size_t events = timeline.size();
-  taskbarProgress.Paused(true);
+  queue.Pause();
+  EXPECT_FALSE(queue.Paused());
   EXPECT_EQ(timeline.size(), events);
 }
 
