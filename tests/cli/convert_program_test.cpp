@@ -34,6 +34,16 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
+// How many files below the folder have something in them: the files that tools have begun.
+int FilesBegunIn(const std::string& folder) {
+  int begun = 0;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(PathFromText(folder), error)) {
+    begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
+  }
+  return begun;
+}
+
 // The installed program over the real tools: a folder of sources, a temporary folder of its own
 // for the intermediate files, and a folder for the program's two streams.
 class ConvertProgramTest : public ::testing::Test {
@@ -100,17 +110,8 @@ TEST_F(ConvertProgramTest, AStopSignalStopsEveryJobAndLeavesNothingBehind) {
     const TempFolder out;
     StartedProgram program({kProgram, "-f", "mov", "-j", "2", "-o", out.Path(), media.Path()},
                            streams.Path());
-    // Both encoders have begun to write their intermediate files.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          int begun = 0;
-          std::error_code error;
-          for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
-            begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
-          }
-          return begun == 2;
-        },
-        "both encoders to begin their intermediate files"));
+    ASSERT_TRUE(WaitUntil([&] { return FilesBegunIn(temp.Path()) == 2; },
+                          "both encoders to begin their intermediate files"));
     program.Signal(signal);
 
     EXPECT_EQ(program.Wait(), 130) << program.StandardOutput() << program.StandardError();
@@ -142,16 +143,8 @@ TEST_F(ConvertProgramTest, AKilledBatchLeavesNoCutFileUnderARealNameAndARerunSet
   };
 
   StartedProgram killed(command, runIn("killed"));
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        int begun = 0;
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
-          begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
-        }
-        return begun == 2;
-      },
-      "both encoders to begin their intermediate files"));
+  ASSERT_TRUE(WaitUntil([&] { return FilesBegunIn(temp.Path()) == 2; },
+                        "both encoders to begin their intermediate files"));
   killed.Signal(SIGKILL);
   EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
   EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); },
