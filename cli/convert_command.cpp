@@ -7,6 +7,22 @@
 #include "verdict_texts.h"
 
 namespace zandrel {
+namespace {
+
+// Runs the batch with the computer kept awake when there is anything to convert.
+BatchCounts RunAwake(SleepInhibitor* inhibitor, bool anything,
+                     const std::function<BatchCounts()>& run) {
+  if (inhibitor == nullptr || !anything) return run();
+  const HeldSleepInhibitor awake(*inhibitor, kConvertingReason);
+  return run();
+}
+
+// The end of a batch, for a user who has turned to other work in another window.
+void RingBellOnTerminal(const ReportStream& report) {
+  if (report.live) report.stream << '\a' << std::flush;
+}
+
+}  // namespace
 
 int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEnvironment& env) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments, env.defaultJobs);
@@ -49,8 +65,10 @@ int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEn
   };
   requests.pause = env.pauseRequested;
   requests.holdWhilePaused = env.stopUntilContinued;
-  const BatchCounts counts = batch.Run(requests);
+  const BatchCounts counts =
+      RunAwake(env.sleepInhibitor, !sources.files.empty(), [&] { return batch.Run(requests); });
   report.Summary(counts);
+  RingBellOnTerminal(options.json ? env.err : env.out);
   outputClosed = outputClosed || !env.out.stream || !env.err.stream;
 
   // A closed output that interrupted no file has only cut the report short.

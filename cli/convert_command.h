@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console_report.h"
+#include "sleep_inhibitor.h"
 #include "tool_check.h"
 
 namespace zandrel {
@@ -23,6 +24,8 @@ struct CommandEnvironment {
   // until `fg` continues it.
   std::function<bool()> pauseRequested = [] { return false; };
   std::function<void()> stopUntilContinued = [] {};
+  // Keeps the computer awake while files are converted; none: it may sleep.
+  SleepInhibitor* sleepInhibitor = nullptr;
 };
 
 // zandrel-convert: converts the files and folders that the arguments (the program's name left
@@ -30,7 +33,8 @@ struct CommandEnvironment {
 // was converted only partly, 2 for a usage error, 130 when stopped. The report goes to the
 // standard output, or with --json to the standard error while the JSON lines take the standard
 // output. A report stream that its reader closes stops the files as a stop request does; the
-// status is then 130, or 1 when no file was running.
+// status is then 130, or 1 when no file was running. While files run the computer stays awake;
+// at the end a report on a terminal rings its bell.
 int RunConvertCommand(const std::vector<std::string>& arguments, const CommandEnvironment& env);
 
 }  // namespace zandrel

@@ -334,10 +334,10 @@ void ConversionJob::EndVerify() {
   if (fault) working_.Discard();
   if (state_ == JobState::kIdle) return;  // the probe did not start: nothing was checked
   if (fault) return ShowVerdict(Failure(*fault));
-  PublishOutput(source);
+  PublishOutput(endsEarly);
 }
 
-void ConversionJob::PublishOutput(const MediaReport& source) {
+void ConversionJob::PublishOutput(const std::optional<std::string>& endsEarly) {
   const WorkingOutput::Published published = working_.Publish(
       job_.FSourceFile, request_.outputFolder, std::string(request_.format->suffix));
   if (published.failure) {
@@ -349,7 +349,6 @@ void ConversionJob::PublishOutput(const MediaReport& source) {
   outcome.source = job_.FSourceFile;
   outcome.output = published.path;
   outcome.succeeded = true;
-  const std::optional<std::string> endsEarly = SourceEndsEarlyNote(source.seconds, readFromSource_);
   outcome.partial = endsEarly.has_value();
   outcome.note = endsEarly.value_or("");
   if (!earlierNotWhole_.empty()) {

@@ -93,7 +93,8 @@ class ConversionJob {
   // is checked, and after the last the conversion starts.
   void EndCheckOfEarlierOutput(const MediaReport& source);
   // The output reads back whole: it is written through to the disk and takes its real name.
-  void PublishOutput(const MediaReport& source);
+  // `endsEarly` says how far a source that ends early could be read.
+  void PublishOutput(const std::optional<std::string>& endsEarly);
   // Ends the job: deletes the intermediate file and its folder, forgets its name and stops the
   // timer.
   void EndJob();

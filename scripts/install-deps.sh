@@ -13,6 +13,9 @@ packages+=(ffmpeg libavformat-dev libavcodec-dev libavfilter-dev libswresample-d
 packages+=(xvfb xauth xdotool)
 # The console program: its arguments and its JSON lines.
 packages+=(libcli11-dev nlohmann-json3-dev)
+# The sleep lock from systemd-logind (sd-bus); the tests of what the program signals to the
+# desktop run their own bus daemon.
+packages+=(libsystemd-dev dbus-daemon)
 
 source "$(dirname "$0")/apt-packages.sh"
 install_missing_packages "${packages[@]}"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "command_line.h"
 #include "convert_command.h"
 #include "file_system.h"
+#include "sleep_inhibitor.h"
 
 namespace zandrel::test {
 namespace {
@@ -20,15 +22,33 @@ class CommandTest : public BatchTest {
       std::vector<std::string> arguments, std::function<bool()> stop = [] { return false; }) {
     CommandEnvironment env{sandbox.AppDir(),
                            {sandbox.SampledBytes(kQuorvex), sandbox.SampledBytes(kKestrune)},
-                           {out_, false, 80},
-                           {err_, false, 80},
+                           {out_, onTerminal, 80},
+                           {err_, onTerminal, 80},
                            2,
                            std::move(stop)};
+    env.sleepInhibitor = &inhibitor;
     return RunConvertCommand(arguments, env);
   }
 
+  // Counts how often it is held and released.
+  struct CountingInhibitor : SleepInhibitor {
+    void Hold(const std::string& why) override {
+      held = true;
+      reasons.push_back(why);
+    }
+    void Release() override {
+      held = false;
+      ++releases;
+    }
+    bool held = false;
+    std::vector<std::string> reasons;
+    int releases = 0;
+  };
+
   std::ostringstream out_;
   std::ostringstream err_;
+  bool onTerminal = false;
+  CountingInhibitor inhibitor;
 };
 
 class FreshCommand : public CommandTest {
@@ -61,6 +81,61 @@ TEST(ConvertCommandTest, TheExitStatusTellsHowTheRunWent) {
     int turns = 0;  // a stop comes after the first turn of the loop, with both files running
     const auto stop = [&] { return c.stopAtOnce && turns++ > 0; };
     EXPECT_EQ(t.Run(arguments, stop), c.exitCode) << c.name << "\n" << t.out_.str() << t.err_.str();
+  }
+}
+
+TEST_F(CommandTest, TheComputerStaysAwakeWhileFilesRunAndOnlyThen) {
+  ScriptTools(100);
+  Source("a.rm");
+  bool heldWhileRunning = true;
+  const auto stop = [&] {
+    heldWhileRunning = heldWhileRunning && inhibitor.held;
+    return false;
+  };
+  ASSERT_EQ(Run({media.Path()}, stop), kExitConverted) << out_.str() << err_.str();
+  EXPECT_TRUE(heldWhileRunning);
+  EXPECT_EQ(inhibitor.reasons, std::vector<std::string>{kConvertingReason});
+  EXPECT_EQ(inhibitor.releases, 1);
+
+  // A folder without sources converts nothing and keeps nothing awake.
+  const TempFolder empty;
+  Run({empty.Path()});
+  EXPECT_EQ(inhibitor.reasons.size(), 1u);
+}
+
+TEST(ConvertCommandTest, TheBellRingsOnceAtTheEndOnATerminalOnly) {
+  struct Case {
+    const char* name;
+    bool onTerminal;
+    bool json;
+    bool bellOnOut;
+    bool bellOnErr;
+  };
+  const Case cases[] = {
+      {"a terminal", true, false, true, false},
+      {"a terminal, JSON lines: the report is on the standard error", true, true, false, true},
+      {"a pipe or a file", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshCommand t;
+    t.ScriptTools(100);
+    t.Source("a.rm");
+    t.onTerminal = c.onTerminal;
+    std::vector<std::string> arguments{t.media.Path()};
+    if (c.json) arguments.insert(arguments.begin(), "--json");
+    t.Run(arguments);
+    const std::string out = t.out_.str();
+    const std::string err = t.err_.str();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), c.bellOnOut ? 1 : 0) << out;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\a'), c.bellOnErr ? 1 : 0) << err;
+    // After the summary, the last thing written.
+    if (c.bellOnOut) {
+      EXPECT_EQ(out.back(), '\a');
+    }
+    if (c.bellOnErr) {
+      EXPECT_EQ(err.back(), '\a');
+    }
   }
 }
 

@@ -11,6 +11,8 @@
 #include "failure_reasons.h"
 #include "file_system.h"
 #include "media_files.h"
+#include "private_bus.h"
+#include "sleep_inhibitor.h"
 #include "small_disk.h"
 #include "started_program.h"
 #include "temp_directory_override.h"
@@ -31,6 +33,16 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// How many files below the folder have something in them: the files that tools have begun.
+int FilesBegunIn(const std::string& folder) {
+  int begun = 0;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(PathFromText(folder), error)) {
+    begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
+  }
+  return begun;
 }
 
 // The installed program over the real tools: a folder of sources, a temporary folder of its own
@@ -132,17 +144,8 @@ TEST_F(ConvertProgramTest, AStopSignalStopsEveryJobAndLeavesNothingBehind) {
     const TempFolder out;
     StartedProgram program({kProgram, "-f", "mov", "-j", "2", "-o", out.Path(), media.Path()},
                            streams.Path());
-    // Both encoders have begun to write their intermediate files.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          int begun = 0;
-          std::error_code error;
-          for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
-            begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
-          }
-          return begun == 2;
-        },
-        "both encoders to begin their intermediate files"));
+    ASSERT_TRUE(WaitUntil([&] { return FilesBegunIn(temp.Path()) == 2; },
+                          "both encoders to begin their intermediate files"));
     program.Signal(signal);
 
     EXPECT_EQ(program.Wait(), 130) << program.StandardOutput() << program.StandardError();
@@ -174,16 +177,8 @@ TEST_F(ConvertProgramTest, AKilledBatchLeavesNoCutFileUnderARealNameAndARerunSet
   };
 
   StartedProgram killed(command, runIn("killed"));
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        int begun = 0;
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
-          begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
-        }
-        return begun == 2;
-      },
-      "both encoders to begin their intermediate files"));
+  ASSERT_TRUE(WaitUntil([&] { return FilesBegunIn(temp.Path()) == 2; },
+                        "both encoders to begin their intermediate files"));
   killed.Signal(SIGKILL);
   EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
   EXPECT_TRUE(WaitUntil([&] { return ProcessesMentioning(media.Path()).empty(); },
@@ -215,10 +210,98 @@ TEST_F(ConvertProgramTest, AKilledBatchLeavesNoCutFileUnderARealNameAndARerunSet
   EXPECT_EQ(second.StandardOutput().find("does not read back whole"), std::string::npos);
 }
 
+// The lock comes from logind on the system bus, here the listener on a private bus: taken when
+// the run starts, and released when it ends, when it is stopped, and by the system when the
+// program is killed.
+TEST_F(ConvertProgramTest, TheSleepLockLastsAsLongAsTheRunAndNotLonger) {
+  WriteRealMediaClip(media.Path() + "short.rmvb");
+  WriteRealMediaClip(media.Path() + "long.rmvb", 60, "640x480");
+  struct Case {
+    const char* name;
+    const char* source;
+    int signal;  // 0: the run ends by itself
+    int exitStatus;
+  };
+  const Case cases[] = {
+      {"the run ends", "short.rmvb", 0, 0},
+      {"Ctrl-C stops it", "long.rmvb", SIGINT, 130},
+      {"the program is killed", "long.rmvb", SIGKILL, 128 + SIGKILL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateBus bus;
+    const auto count = [&](const std::string& call) {
+      return std::count_if(bus.Calls().begin(), bus.Calls().end(), [&](const std::string& line) {
+        return nlohmann::json::parse(line).at("call") == call;
+      });
+    };
+    const TempFolder out;
+    StartedProgram program({kProgram, "-o", out.Path(), media.Path() + c.source}, streams.Path());
+    ASSERT_TRUE(WaitUntil([&] { return count("Inhibit") == 1; }, "the program to take the lock"));
+    const nlohmann::json lock = nlohmann::json::parse(bus.Calls().front());
+    EXPECT_EQ(lock.at("what"), "sleep");
+    EXPECT_EQ(lock.at("who"), "Zandrel");
+    EXPECT_EQ(lock.at("why"), kConvertingReason);
+    EXPECT_EQ(lock.at("mode"), "block");
+    if (c.signal != 0) program.Signal(c.signal);
+    EXPECT_TRUE(WaitUntil([&] { return count("Released") == 1; }, "the lock to be released"));
+    EXPECT_EQ(program.Wait(), c.exitStatus) << program.StandardOutput() << program.StandardError();
+  }
+}
+
 nlohmann::json OnlyJsonLine(const StartedProgram& program) {
   const std::string output = program.StandardOutput();
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
   return nlohmann::json::parse(output.substr(0, output.find('\n')));
+}
+
+// The intermediate files in the folder that have begun to be written.
+int BegunFiles(const std::string& folder) {
+  int begun = 0;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
+  }
+  return begun;
+}
+
+// Ctrl-Z, then fg. The test is the program's parent, not a shell: the program stops itself, and
+// the test continues it as fg would.
+TEST_F(ConvertProgramTest, CtrlZHoldsTheRunningToolAndTheProgramAndFgLetsThemFinish) {
+  const std::string source = media.Path() + "clip.rmvb";
+  // Long enough that the encoder still runs when the test sees it begin.
+  WriteRealMediaClip(source, 30, "640x480");
+  StartedProgram program({kProgram, "-f", "mov", "--json", source}, streams.Path());
+  ASSERT_TRUE(WaitUntil([&] { return BegunFiles(temp.Path()) == 1; },
+                        "the encoder to begin its intermediate file"));
+  std::vector<pid_t> tools = ProcessesMentioning(source);
+  std::erase(tools, program.Pid());
+  ASSERT_FALSE(tools.empty()) << "no tool runs";
+
+  program.Signal(SIGTSTP);
+  ASSERT_TRUE(WaitUntil([&] { return ProcessStopped(program.Pid()); },
+                        "the program to stop itself"));
+  for (const pid_t tool : tools) {
+    EXPECT_TRUE(WaitUntil([&] { return ProcessStopped(tool); }, "the tool to be held"));
+  }
+  EXPECT_NE(program.StandardError().find("Paused 1 conversion."), std::string::npos)
+      << program.StandardError();
+
+  program.Signal(SIGCONT);
+  for (const pid_t tool : tools) {
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessStopped(tool); }, "the tool to go on"));
+  }
+  EXPECT_EQ(program.Wait(), 0) << program.StandardError();
+  EXPECT_NE(program.StandardError().find("Resumed 1 conversion."), std::string::npos)
+      << program.StandardError();
+  const nlohmann::json line = OnlyJsonLine(program);
+  EXPECT_EQ(line["status"], "converted") << line;
+  EXPECT_EQ(line["output"], media.Path() + "clip.mov") << line;
+  const ProbedMedia output = ProbeMedia(media.Path() + "clip.mov");
+  EXPECT_TRUE(output.video.has_value()) << line;
+  EXPECT_TRUE(output.audio.has_value()) << line;
+  EXPECT_NEAR(output.seconds, 30, 0.5) << line;
+  EXPECT_TRUE(FilesIn(temp.Path()).empty()) << "an intermediate file is left";
 }
 
 // The README's recipe for GNU parallel starts one program per file: programs that know nothing of

@@ -20,6 +20,7 @@ class StartedProgram {
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
 
+  pid_t Pid() const { return pid_; }
   void Signal(int signal) const;
   // Waits for its end: its exit status, or 128 plus the signal that ended it.
   int Wait();

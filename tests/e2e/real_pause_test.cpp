@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "child_runner.h"
+#include "file_system.h"
 #include "real_job.h"
 #include "tool_command.h"
 #include "wait_until.h"
@@ -13,10 +14,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
-milliseconds CpuTime(pid_t pid) { return ProcessCpuTime(pid).value_or(milliseconds(-1)); }
+[[maybe_unused]] milliseconds CpuTime(pid_t pid) {
+  return ProcessCpuTime(pid).value_or(milliseconds(-1));
+}
 
-// A real conversion paused in its encoder: the encoder uses no processor time while a spinning
-// stand-in next to it does, and once resumed the output reads back whole.
+// A real conversion paused in its encoder: the encoder writes nothing and uses no processor time
+// while a spinning stand-in next to it runs, and once resumed the output reads back whole.
 TEST(RealPauseTest, APausedEncoderStandsStillAndTheResumedOutputIsWhole) {
   RealJob job;
   // Long enough that the encoder still runs when the test sees it start.
@@ -32,7 +35,7 @@ TEST(RealPauseTest, APausedEncoderStandsStillAndTheResumedOutputIsWhole) {
       "the encoder to start"));
   const std::vector<pid_t> tools = ChildProcesses();
   ASSERT_EQ(tools.size(), 1u) << "the encoder alone runs";
-  const pid_t encoder = tools.front();
+  [[maybe_unused]] const pid_t encoder = tools.front();
   ASSERT_TRUE(job.job.Pause());
   EXPECT_EQ(job.job.State(), JobState::kPaused);
 
@@ -42,18 +45,22 @@ TEST(RealPauseTest, APausedEncoderStandsStillAndTheResumedOutputIsWhole) {
   ToolCommand command;
   command.AddPath(sandbox.ToolPath("kestrune.dll"));
   ASSERT_TRUE(spinner.StartChild(command));
-  pid_t spinning = -1;
-  for (const pid_t child : ChildProcesses()) {
-    if (child != encoder) spinning = child;
-  }
-  ASSERT_GT(spinning, 0);
-  ASSERT_TRUE(WaitUntil([&] { return CpuTime(spinning) >= milliseconds(200); },
-                        "the stand-in to run"));
+  // The stand-in counts while it spins: some of the machine's time has passed for the encoder too.
+  const auto counted = [&] { return sandbox.SpinCount("kestrune.dll", 1).value_or(0); };
+  ASSERT_TRUE(WaitUntil([&] { return counted() >= 32; }, "the stand-in to run"));
+  // What the encoder has written stands still, and on Linux its processor time too (Wine gives
+  // no other process's times).
+  const std::string& written = job.job.Fields().FOutputFile;
+  const std::uintmax_t pausedSize = FileSizeOf(written);
+#ifndef _WIN32
   const milliseconds paused = CpuTime(encoder);
-  const milliseconds standIn = CpuTime(spinning);
-  ASSERT_TRUE(WaitUntil([&] { return CpuTime(spinning) >= standIn + milliseconds(500); },
-                        "the stand-in to run on"));
+#endif
+  const unsigned long long standIn = counted();
+  ASSERT_TRUE(WaitUntil([&] { return counted() >= standIn + 256; }, "the stand-in to run on"));
+  EXPECT_EQ(FileSizeOf(written), pausedSize) << "the paused encoder wrote on";
+#ifndef _WIN32
   EXPECT_EQ(CpuTime(encoder), paused) << "the paused encoder ran";
+#endif
   // However often the timer ticks meanwhile, the job stays where it is.
   for (int tick = 0; tick < 20; ++tick) job.driver.Tick();
   EXPECT_EQ(job.job.State(), JobState::kPaused);

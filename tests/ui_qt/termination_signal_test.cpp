@@ -184,6 +184,69 @@ TEST_P(TerminationSignalTest, EndsTheToolsAndDeletesTheJobsFilesBeforeItEnds) {
   EXPECT_TRUE(fs::is_empty(out.Path())) << "the partial output was left";
 }
 
+// A kill -9 (or a crash, or a power cut) leaves no file under an output's name, and the next
+// conversion into the folder clears what the dead job left there and in the temporary folder.
+TEST_F(TerminationSignalTest, AKilledWindowLeavesNoOutputNameAndTheNextJobClearsWhatItLeft) {
+  const TempFolder config;
+  const TempFolder temp;
+  const TempFolder out;
+  fs::create_directory(config.Path() + "Zandrel");
+  std::ofstream(config.Path() + "Zandrel/Zandrel.conf")
+      << "[General]\nFormat=1\nOutputFolder=" << out.Path() << "\n";
+  const std::vector<std::string> environment = {
+      "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config.Path(), "TMPDIR=" + temp.Path()};
+  const auto convertIn = [&](const std::string& source, const std::string& log) {
+    const pid_t program = StartProgram({kProgram, source}, environment, config.Path() + log);
+    const std::string window = WaitForWindow();
+    EXPECT_FALSE(window.empty()) << FileText(config.Path() + log);
+    EXPECT_EQ(RunProgram({ZANDREL_XDOTOOL, "mousemove", "--window", window, kConvertX, kConvertY,
+                          "click", "1"})
+                  .exitCode,
+              0);
+    return program;
+  };
+  const auto intermediateBegun = [&] {
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.Path(), error)) {
+      if (entry.is_regular_file(error) && entry.file_size(error) > 0) return true;
+    }
+    return false;
+  };
+
+  // The jobs' folders in the temporary folder, where Qt keeps a runtime folder of its own too.
+  const auto jobFolders = [&] {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temp.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("zandrel-")) left.push_back(name);
+    }
+    return left;
+  };
+
+  ProgramGuard killed{convertIn(media_->Path() + "long clip.rm", "killed.log")};
+  ASSERT_TRUE(WaitUntil(intermediateBegun, "the encoder to begin its file"));
+  ASSERT_EQ(kill(killed.pid, SIGKILL), 0);
+  ASSERT_TRUE(WaitForEnd(killed.pid).has_value());
+  killed.pid = -1;
+  for (const auto& entry : fs::directory_iterator(out.Path())) {
+    EXPECT_TRUE(entry.path().filename().string().starts_with(".zandrel-")) << entry.path();
+  }
+  EXPECT_EQ(jobFolders().size(), 1u) << "the dead job's folder";
+
+  const std::string shortClip = media_->Path() + "short clip.rm";
+  WriteRealMediaClip(shortClip, 2);
+  ProgramGuard next{convertIn(shortClip, "next.log")};
+  const std::string output = out.Path() + "short clip.mpg";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(output); }, "the next conversion's output"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"short clip.mpg"});
+  EXPECT_TRUE(WaitUntil([&] { return jobFolders().empty(); }, "the job folders to be gone"))
+      << jobFolders().front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalTest,
                          ::testing::Values(SignalCase{SIGTERM, 1}, SignalCase{SIGINT, 0},
                                            SignalCase{SIGHUP, 1}),

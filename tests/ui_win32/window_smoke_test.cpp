@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -507,8 +508,18 @@ TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
   ASSERT_TRUE(WaitUntil([&] { return program.sandbox.SpawnedChild("quorvex.dll", 1).has_value(); },
                         "the encoder to start a process of its own"));
   const pid_t toolChild = *program.sandbox.SpawnedChild("quorvex.dll", 1);
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(PathOf(media.Path() + "clip.mp4")); },
-                        "the encoder to begin the output"));
+  // The encoder writes the output under a hidden working name until it is whole.
+  const auto outputBegun = [&] {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(PathOf(media.Path()), error)) {
+      if (entry.path().filename().wstring().starts_with(L".zandrel-") &&
+          entry.file_size(error) > 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil(outputBegun, "the encoder to begin the output"));
 
   // No changes nothing; Yes stops the job.
   program.Click(IDC_CLOSE_BUTTON);
@@ -527,7 +538,9 @@ TEST_F(WindowSmokeTest, StopEndsTheToolsAndLeavesNoFiles) {
   EXPECT_EQ(program.Text(IDC_PROGRESS_GROUP_BOX), L"Progress: stopped");
   EXPECT_EQ(Send(program.Control(IDC_PROGRESS_BAR), PBM_GETPOS), 0);
   EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(toolChild); }, "the encoder's child to end"));
-  EXPECT_FALSE(fs::exists(PathOf(media.Path() + "clip.mp4")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(PathOf(media.Path())), fs::directory_iterator()),
+            1)
+      << "the source alone is left";
   // No verdict follows a stop: none shows once the window has handled what came before.
   Send(program.window, WM_NULL);
   EXPECT_EQ(program.FindDialog(L"ERROR"), nullptr);
@@ -626,14 +639,15 @@ TEST_F(WindowSmokeTest, LongNamesStayReadableInTheCaptionAndTheFailureBox) {
   Send(program.Control(IDC_FORMAT_FIRST + 8), BM_CLICK);  // MP4 (Sony PSP), two steps
   ASSERT_TRUE(program.Convert());
 
-  // The middle of the path gives way, so that the file name and the step stay in sight.
+  // The folders give way first, then the words before the path, and a name that alone is too
+  // long loses its middle; its end and the step stay in sight.
   ASSERT_TRUE(WaitUntil(
       [&] { return program.Text(IDC_PROGRESS_GROUP_BOX).find(L"(step 1)") != std::wstring::npos; },
       "the caption of step 1"));
   const std::wstring caption = program.Text(IDC_PROGRESS_GROUP_BOX);
-  EXPECT_EQ(caption.rfind(L"Progress: output \"", 0), 0u) << caption;
-  EXPECT_NE(caption.find(L"..."), std::wstring::npos) << caption;
-  EXPECT_NE(caption.find(L"two-psp.mp4\" ... (step 1)"), std::wstring::npos) << caption;
+  EXPECT_NE(caption.find(L"\u2026\\party_at_"), std::wstring::npos) << caption;
+  EXPECT_EQ(caption.find(L"nineties"), std::wstring::npos) << caption;
+  EXPECT_TRUE(caption.ends_with(L"two-psp.mp4\" ... (step 1)")) << caption;
   program.sandbox.Open("done");
 
   // The failure box: the verdict with its reason, every line short, the tools' lines behind

@@ -3,10 +3,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+#include "path_box.h"
+#include "verdict_texts.h"
 
 namespace zandrel {
 namespace {
@@ -29,6 +33,12 @@ bool AskFileManagerToShow(const QString& file) {
 bool ShowInFileManager(const QString& file) {
   if (AskFileManagerToShow(file)) return true;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+}
+
+void OpenFolderOf(QWidget* owner, const QString& file) {
+  if (ShowInFileManager(file)) return;
+  ShowPathToCopy(owner, QString::fromUtf8(kNoFileManagerText),
+                 QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
 }
 
 }  // namespace zandrel

@@ -1,6 +1,7 @@
 #pragma once
 
 class QString;
+class QWidget;
 
 namespace zandrel {
 
@@ -8,5 +9,9 @@ namespace zandrel {
 // manager over D-Bus (org.freedesktop.FileManager1.ShowItems) and, where none answers, opens the
 // folder. False when nothing could be started to show it.
 bool ShowInFileManager(const QString& file);
+
+// "Open Folder": shows the file in its folder, or where nothing can show it, a box owned by
+// `owner` with the folder's path to copy.
+void OpenFolderOf(QWidget* owner, const QString& file);
 
 }  // namespace zandrel

@@ -154,8 +154,9 @@ TRMVBForm::~TRMVBForm() { FormDestroy(); }
 void TRMVBForm::FormCreate(const JobSetup& setup) {
   FLastFolder.clear();
   FAppDir = setup.appDir;
-  FJob = std::make_unique<JobQueue>(static_cast<JobHost&>(*this),
-                                    static_cast<JobObserver&>(*this), FAppDir, setup.signatures);
+  desktopSignals_ = std::make_unique<DesktopSignals>(*this, static_cast<JobObserver&>(*this));
+  FJob = std::make_unique<JobQueue>(static_cast<JobHost&>(*this), *desktopSignals_, FAppDir,
+                                    setup.signatures);
 
   const RememberedChoices remembered = LoadRememberedChoices();
   sourceFolder_ = remembered.sourceFolder;
@@ -428,11 +429,8 @@ void TRMVBForm::ShowOutcomeBox(const std::string& text, bool good, const std::st
   // Escape, the title bar's close and Alt+F4 take note of it as OK does.
   box.setEscapeButton(QMessageBox::Ok);
   box.exec();
-  if (openFolder == nullptr || box.clickedButton() != openFolder) return;
-  const QString output = Text(shownOutput);
-  if (!ShowInFileManager(output)) {
-    ShowPathToCopy(this, Text(kNoFileManagerText),
-                   QDir::toNativeSeparators(QFileInfo(output).absolutePath()));
+  if (openFolder != nullptr && box.clickedButton() == openFolder) {
+    OpenFolderOf(this, Text(shownOutput));
   }
 }
 

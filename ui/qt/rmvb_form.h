@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_signals.h"
 #include "job_events.h"
 #include "job_queue.h"
 #include "tool_check.h"
@@ -110,6 +111,7 @@ class TRMVBForm : public QWidget, private JobHost, private JobObserver {
   QString FLastFolder;
   QString sourceFolder_;  // where the Open dialog starts: the folder of the last source chosen
   QMessageBox* openQuestion_ = nullptr;  // the question about the running file, while shown
+  std::unique_ptr<DesktopSignals> desktopSignals_;  // tells the desktop, then this window
   std::unique_ptr<JobQueue> FJob;
   QString fullProgressCaption_;
   bool closingAtOnce_ = false;

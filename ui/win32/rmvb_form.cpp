@@ -257,8 +257,8 @@ void TRMVBForm::FormCreate() {
   program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
   const std::size_t folderEnd = program.find_last_of(L"\\:");
   FAppDir = Utf8FromWide(program.substr(0, folderEnd == std::wstring::npos ? 0 : folderEnd + 1));
-  queue_ = std::make_unique<JobQueue>(static_cast<JobHost&>(*this),
-                                      static_cast<JobObserver&>(*this), FAppDir);
+  desktop_signals_ = std::make_unique<DesktopSignals>(hwnd_, static_cast<JobObserver&>(*this));
+  queue_ = std::make_unique<JobQueue>(static_cast<JobHost&>(*this), *desktop_signals_, FAppDir);
 }
 
 void TRMVBForm::FormDestroy() {

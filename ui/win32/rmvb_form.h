@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_close_relay.h"
+#include "desktop_signals.h"
 #include "job_events.h"
 #include "job_queue.h"
 #include "logo_image.h"
@@ -120,6 +121,7 @@ class TRMVBForm : private JobHost, private JobObserver {
 
   std::string FAppDir;
   std::string FLastFolder;
+  std::unique_ptr<DesktopSignals> desktop_signals_;  // tells the system, then this window
   std::unique_ptr<JobQueue> queue_;  // made by FormCreate
 };
 
