@@ -472,7 +472,7 @@ TEST_F(WindowSmokeTest, PauseHoldsTheToolUntilResumedAndTheBarAndCaptionSaySo) {
   program.Click(IDC_PAUSE_BUTTON);
   ASSERT_TRUE(WaitUntil([&] { return program.Text(IDC_PAUSE_BUTTON) == L"&Resume"; },
                         "the button to read Resume"));
-  EXPECT_TRUE(program.Text(IDC_PROGRESS_GROUP_BOX).ends_with(L" 50%, paused"))
+  EXPECT_TRUE(program.Text(IDC_PROGRESS_GROUP_BOX).ends_with(L" 50%, paused, about 1.3 MB"))
       << Utf8FromWide(program.Text(IDC_PROGRESS_GROUP_BOX));
   // Wine's progress control keeps no paused state: PBM_GETSTATE reads normal after PBM_SETSTATE
   // paused there, so the bar's state is checked on Windows only.
