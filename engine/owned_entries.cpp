@@ -4,8 +4,7 @@
 
 namespace zandrel {
 
-EntryLock::EntryLock(EntryLock&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNone)) {}
+EntryLock::EntryLock(EntryLock&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
 
 EntryLock& EntryLock::operator=(EntryLock&& other) noexcept {
   if (this != &other) {

@@ -35,8 +35,8 @@ class WorkingOutput {
   // output names of the source (GetOutputFileName), taken without replacing what another process
   // put there meanwhile. The folder's entry is written through too.
   struct Published {
-    std::string path;                    // the output's real name, empty on failure
-    std::optional<FailureCause> failure; // why it could not be kept
+    std::string path;                     // the output's real name, empty on failure
+    std::optional<FailureCause> failure;  // why it could not be kept
   };
   Published Publish(const std::string& source, const std::string& folder,
                     const std::string& suffix);

@@ -10,6 +10,7 @@
 
 #include "failure_reasons.h"
 #include "file_system.h"
+#include "folder_listing.h"
 #include "media_files.h"
 #include "private_bus.h"
 #include "sleep_inhibitor.h"
@@ -33,16 +34,6 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// How many files below the folder have something in them: the files that tools have begun.
-int FilesBegunIn(const std::string& folder) {
-  int begun = 0;
-  std::error_code error;
-  for (const auto& entry : fs::recursive_directory_iterator(PathFromText(folder), error)) {
-    begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
-  }
-  return begun;
 }
 
 // The installed program over the real tools: a folder of sources, a temporary folder of its own

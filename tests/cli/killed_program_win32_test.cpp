@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "file_system.h"
+#include "folder_listing.h"
 #include "media_files.h"
 #include "tool_sandbox.h"
 #include "wait_until.h"
@@ -25,40 +25,21 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = ZANDREL_PROGRAM_FOLDER "zandrel-convert.exe";
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(PathFromText(folder))) {
-    const std::u8string name = entry.path().filename().u8string();
-    names.emplace_back(name.begin(), name.end());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-int FilesBegunIn(const std::string& folder) {
-  int begun = 0;
-  std::error_code error;
-  for (const auto& entry : fs::recursive_directory_iterator(PathFromText(folder), error)) {
-    begun += entry.is_regular_file(error) && entry.file_size(error) > 0;
-  }
-  return begun;
-}
-
 // The program with the arguments, its temporary folder `temp`, its output into a file there.
 class ConsoleProgram {
  public:
   ConsoleProgram(const std::vector<std::string>& arguments, const std::string& temp,
                  const std::string& log) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    output_.Reset(CreateFileW(WideFromUtf8(log).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                              &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    output_.Reset(CreateFileW(WideFromUtf8(log).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     std::vector<std::wstring> wide;
     for (const std::string& argument : arguments) wide.push_back(WideFromUtf8(argument));
     const std::wstring folder = WideFromUtf8(temp);
-    child_ = win32::StartChildProcess(
-        tools::WindowsCommandLine(WideFromUtf8(kProgram), wide),
-        {nullptr, output_.Get(), output_.Get()}, win32::ChildWindow::kHidden,
-        {L"TMP=" + folder, L"TEMP=" + folder});
+    child_ = win32::StartChildProcess(tools::WindowsCommandLine(WideFromUtf8(kProgram), wide),
+                                      {nullptr, output_.Get(), output_.Get()},
+                                      win32::ChildWindow::kHidden,
+                                      {L"TMP=" + folder, L"TEMP=" + folder});
   }
 
   bool Started() const { return child_.has_value(); }

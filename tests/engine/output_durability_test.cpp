@@ -54,7 +54,8 @@ std::string WithoutDelimiter(std::string folder) {
 
 using OutputDurabilityTest = JobTest;
 
-TEST_F(OutputDurabilityTest, TheOutputIsOnTheDiskBeforeItTakesItsNameAndTheNewNameIsWrittenThrough) {
+TEST_F(OutputDurabilityTest,
+       TheOutputIsOnTheDiskBeforeItTakesItsNameAndTheNewNameIsWrittenThrough) {
   ScriptSuccessfulTools();
   fileCalls.clear();
   Convert();
@@ -64,9 +65,9 @@ TEST_F(OutputDurabilityTest, TheOutputIsOnTheDiskBeforeItTakesItsNameAndTheNewNa
   EXPECT_EQ(host.boxes[0].text, "Success saving as \"" + output + "\".");
   const std::string working = sandbox.RecordedArgv(kQuorvex, 1).at(3);
   ASSERT_TRUE(IsWorkingFile(working, out.Path(), ".mp4")) << working;
-  EXPECT_EQ(fileCalls, (std::vector<std::string>{"fsync " + working,
-                                                 "rename " + working + " " + output,
-                                                 "fsync " + WithoutDelimiter(out.Path())}));
+  EXPECT_EQ(fileCalls,
+            (std::vector<std::string>{"fsync " + working, "rename " + working + " " + output,
+                                      "fsync " + WithoutDelimiter(out.Path())}));
 }
 
 TEST_F(OutputDurabilityTest, ANameTakenByAnotherProcessAtTheVeryEndIsLeftAloneForTheNextFreeOne) {
