@@ -138,9 +138,8 @@ void ConversionJob::Start(const ConversionRequest& request) {
     if (!TakeOutputNames()) return;
   } else {
     // The names are taken only once no earlier output has proved whole.
-    earlierOutput_ = earlierOutputs_.front();
-    earlierOutputs_.erase(earlierOutputs_.begin());
-    job_.FOutputFile = plannedOutput_ = earlierOutput_;
+    TakeNextEarlierOutput();
+    plannedOutput_ = earlierOutput_;
     toolOutput_.Reset(job_.FSourceFile);
     observer_.ProgressCaptionChanged("Progress: output " + Quoted(plannedOutput_) + " ...");
   }
@@ -377,9 +376,7 @@ void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
   if (earlierNotWhole_.empty()) earlierNotWhole_ = earlier;
   outputReport_.clear();
   if (!earlierOutputs_.empty()) {
-    earlierOutput_ = earlierOutputs_.front();
-    earlierOutputs_.erase(earlierOutputs_.begin());
-    job_.FOutputFile = earlierOutput_;
+    TakeNextEarlierOutput();
     return StartStep();
   }
   if (!TakeOutputNames()) {
@@ -388,6 +385,12 @@ void ConversionJob::EndCheckOfEarlierOutput(const MediaReport& source) {
     return SetState(JobState::kIdle);
   }
   StartEncode(source);
+}
+
+void ConversionJob::TakeNextEarlierOutput() {
+  earlierOutput_ = earlierOutputs_.front();
+  earlierOutputs_.erase(earlierOutputs_.begin());
+  job_.FOutputFile = earlierOutput_;
 }
 
 void ConversionJob::RefuseSource(JobOutcome failure) {

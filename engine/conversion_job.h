@@ -92,6 +92,8 @@ class ConversionJob {
   // An earlier output that reads whole ends the job as skipped; otherwise the next earlier output
   // is checked, and after the last the conversion starts.
   void EndCheckOfEarlierOutput(const MediaReport& source);
+  // The next of the earlier outputs becomes the one the probe reads back.
+  void TakeNextEarlierOutput();
   // The output reads back whole: it is written through to the disk and takes its real name.
   // `endsEarly` says how far a source that ends early could be read.
   void PublishOutput(const std::optional<std::string>& endsEarly);

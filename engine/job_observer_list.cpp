@@ -23,6 +23,10 @@ void JobObserverList::ProgressPositionChanged(int position) {
   for (JobObserver* observer : observers_) observer->ProgressPositionChanged(position);
 }
 
+void JobObserverList::SizeExpected(const SizeEstimate& estimate) {
+  for (JobObserver* observer : observers_) observer->SizeExpected(estimate);
+}
+
 void JobObserverList::ProblemFound(const RequestProblem& problem) {
   for (JobObserver* observer : observers_) observer->ProblemFound(problem);
 }

@@ -16,6 +16,7 @@ class JobObserverList : public JobObserver {
   void StepStarted() override;
   void ProgressCaptionChanged(const std::string& caption) override;
   void ProgressPositionChanged(int position) override;
+  void SizeExpected(const SizeEstimate& estimate) override;
   void ProblemFound(const RequestProblem& problem) override;
   void VerdictGiven(const JobOutcome& outcome) override;
   void QueueFinished(const std::vector<JobOutcome>& outcomes) override;

@@ -35,6 +35,13 @@ bool StillNamedBy(int fd, const std::string& path) {
 
 bool LockWithoutWaiting(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
+// A new owner's lock, taken on the entry that still has its name. Only a file system without
+// locks refuses one; the entry is then as good as unlocked, and its owner keeps it all the same.
+bool OwnerLocked(int fd, const std::string& path) {
+  return (LockWithoutWaiting(fd) || errno == ENOLCK || errno == EOPNOTSUPP) &&
+         StillNamedBy(fd, path);
+}
+
 }  // namespace
 
 void EntryLock::Release() {
@@ -49,16 +56,9 @@ NewFile CreateOwnedFile(const std::string& path, EntryLock& lock) {
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? NewFile::kTaken : NewFile::kFailed;
   EntryLockAccess::Take(lock, fd);
-  // Only a file system without locks refuses one; the file is then as good as unlocked.
-  if (!LockWithoutWaiting(fd) && errno != ENOLCK && errno != EOPNOTSUPP) {
-    lock.Release();
-    return NewFile::kTaken;
-  }
-  if (!StillNamedBy(fd, path)) {
-    lock.Release();
-    return NewFile::kTaken;
-  }
-  return NewFile::kCreated;
+  if (OwnerLocked(fd, path)) return NewFile::kCreated;
+  lock.Release();
+  return NewFile::kTaken;
 }
 
 std::string CreateOwnedFolder(const std::string& parent, const std::string& prefix,
@@ -72,10 +72,7 @@ std::string CreateOwnedFolder(const std::string& parent, const std::string& pref
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return {};
     EntryLockAccess::Take(lock, fd);
-    if ((LockWithoutWaiting(fd) || errno == ENOLCK || errno == EOPNOTSUPP) &&
-        StillNamedBy(fd, folder)) {
-      return folder + "/";
-    }
+    if (OwnerLocked(fd, folder)) return folder + "/";
     lock.Release();  // removed meanwhile as abandoned: make another
   }
 }

@@ -451,7 +451,7 @@ long long VideoBytes(const std::string& path) {
 
 // Xvid's first pass encodes as MEncoder's does: quantiser 2, and two B-frames between P-frames
 // at 150% of it plus 1, that is 4. It leaves its statistics, a line a frame ("b 4 ..."), in the
-// output's folder, where the second pass finds them and meets its bitrate with them. Every frame
+// folder it runs in, where the second pass finds them and meets its bitrate with them. Every frame
 // of the source is in the file, frame after frame: the last ones too, which the library keeps
 // back for B-frames, and no empty frame where it kept them. (The ffmpeg program's file of this
 // line has those empty frames and lacks the last two, so it is no reference for it.)
