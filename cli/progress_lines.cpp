@@ -52,8 +52,8 @@ std::string FitToColumns(const std::string& text, std::size_t columns) {
 std::string RunningFileLine(const FileProgress& file) {
   const std::string name = ExtractFileName(file.source);
   if (file.step == 0) {
-    return ProgressBar(0, kBarInside) + (file.paused ? "  paused            " : "  probing           ") +
-           name;
+    return ProgressBar(0, kBarInside) +
+           (file.paused ? "  paused            " : "  probing           ") + name;
   }
   if (file.checking) {
     return ProgressBar(100, kBarInside) +

@@ -66,7 +66,8 @@ class Elision {
  private:
   std::string_view text_;
   Kept kept_;
-  std::vector<std::size_t> starts_;  // where each character or word of the part starts, then its end
+  std::vector<std::size_t>
+      starts_;  // where each character or word of the part starts, then its end
 };
 
 // The quoted path of a caption: its opening and closing quote, and where its name starts.

@@ -23,9 +23,9 @@ bool NoneFailed(const std::vector<JobOutcome>& outcomes) {
 
 std::string QueueSummaryText(const std::vector<JobOutcome>& outcomes) {
   // A partial output is kept, but it is not a converted file: it is counted apart.
-  const auto converted =
-      std::count_if(outcomes.begin(), outcomes.end(),
-                    [](const JobOutcome& outcome) { return outcome.succeeded && !outcome.partial; });
+  const auto converted = std::count_if(
+      outcomes.begin(), outcomes.end(),
+      [](const JobOutcome& outcome) { return outcome.succeeded && !outcome.partial; });
   const auto partial = std::count_if(outcomes.begin(), outcomes.end(),
                                      [](const JobOutcome& outcome) { return outcome.partial; });
   std::string text =

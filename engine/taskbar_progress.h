@@ -30,7 +30,9 @@ class TaskbarProgress : public JobObserver {
   void QueueFinished(const std::vector<JobOutcome>& outcomes) override;
 
  private:
-  bool Working() const { return state_ == TaskbarState::kNormal || state_ == TaskbarState::kPaused; }
+  bool Working() const {
+    return state_ == TaskbarState::kNormal || state_ == TaskbarState::kPaused;
+  }
   void Show(TaskbarState state, int percent);
 
   TaskbarDisplay& display_;

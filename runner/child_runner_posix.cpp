@@ -84,7 +84,8 @@ ChildRunner::~ChildRunner() { impl_->Release(); }
 bool ChildRunner::StartChild(const ToolCommand& command) {
   impl_->Release();
   impl_->decoder.Reset();
-  std::optional<posix::StartedChild> started = posix::StartChildProcess(command.Arguments(), command.Variables());
+  std::optional<posix::StartedChild> started =
+      posix::StartChildProcess(command.Arguments(), command.Variables());
   if (!started) return false;
   impl_->pid = started->pid;
   impl_->reaped = false;

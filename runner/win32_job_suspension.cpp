@@ -15,7 +15,8 @@ std::set<DWORD> ProcessesOf(HANDLE job, HANDLE process) {
   if (job == nullptr) return {GetProcessId(process)};
   // The list's header and room for the ids; grown when the job holds more.
   for (std::size_t room = 64;; room *= 2) {
-    std::vector<std::byte> buffer(sizeof(JOBOBJECT_BASIC_PROCESS_ID_LIST) + room * sizeof(ULONG_PTR));
+    std::vector<std::byte> buffer(sizeof(JOBOBJECT_BASIC_PROCESS_ID_LIST) +
+                                  room * sizeof(ULONG_PTR));
     auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(buffer.data());
     if (QueryInformationJobObject(job, JobObjectBasicProcessIdList, list,
                                   static_cast<DWORD>(buffer.size()), nullptr)) {

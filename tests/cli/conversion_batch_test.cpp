@@ -151,7 +151,8 @@ TEST(ConversionBatchTest, AFileThatFailsSaysWhyAndTheOthersGoOn) {
 
 TEST_F(BatchTest, APausePausesEveryRunningFileUntilTheHoldReturns) {
   ScriptTools(0);
-  sandbox.SetScript(kQuorvex, "print Pos: 1.0s 24f ( 40%) \\r\nawait go\n" + std::string(kEncodeScript));
+  sandbox.SetScript(kQuorvex,
+                    "print Pos: 1.0s 24f ( 40%) \\r\nawait go\n" + std::string(kEncodeScript));
   std::vector<std::string> sources;
   for (const char* name : {"a.rm", "b.rm", "c.rm"}) sources.push_back(Source(name));
   ConversionBatch batch(sources, Settings(0, 2), observer);

@@ -97,8 +97,10 @@ TEST(ProgressLinesTest, APausedBatchSaysSoOnEveryLine) {
   } cases[] = {
       {{"/v/a.rm", "", 2, 2, 40, std::chrono::seconds(75), false, true},
        "[########............]  40%  paused       a.rm (step 2 of 2)"},
-      {{"/v/b.rm", "", 0, 1, 0, std::nullopt, false, true}, "[....................]  paused            b.rm"},
-      {{"/v/c.rm", "", 1, 1, 100, std::nullopt, true, true}, "[####################]  paused            c.rm"},
+      {{"/v/b.rm", "", 0, 1, 0, std::nullopt, false, true},
+       "[....................]  paused            b.rm"},
+      {{"/v/c.rm", "", 1, 1, 100, std::nullopt, true, true},
+       "[####################]  paused            c.rm"},
   };
   std::vector<FileProgress> running;
   for (const auto& c : cases) {

@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
                      QDBusConnection::ExportAllSlots);
   bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager,
                      QDBusConnection::ExportAllSlots);
-  for (const char* name :
-       {"org.freedesktop.login1", "org.freedesktop.Notifications", "org.freedesktop.FileManager1"}) {
+  for (const char* name : {"org.freedesktop.login1", "org.freedesktop.Notifications",
+                           "org.freedesktop.FileManager1"}) {
     if (!bus.registerService(QString::fromLatin1(name))) return 1;
   }
   if (!bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),

@@ -71,8 +71,10 @@ TEST(FitCaption, GivesWayFoldersFirstThenTheWordsBeforeThePathThenTheMiddleOfThe
 // characters in the name, the step, the times and the expected size after it.
 TEST(FitCaption, KeepsTheNameWholeWheneverItFitsWithTheTextAfterThePath) {
   for (const std::string& caption :
-       {kCaption, std::string("Progress: File 4 of 4, output \"/home/anna/Видео/Long movie.mov\" ... (step 2) "
-                  "7%, 0:03 elapsed"),
+       {kCaption,
+        std::string(
+            "Progress: File 4 of 4, output \"/home/anna/Видео/Long movie.mov\" ... (step 2) "
+            "7%, 0:03 elapsed"),
         std::string("Progress: output \"/home/Long movie 長い.mp4\" ... 42%, paused"),
         std::string("Progress: File 2 of 3, output \"/media/usb/archive/Long movie 長い.mp4\" ... "
                     "42%, 1:05 left, about 48 MB")}) {

@@ -50,7 +50,8 @@ TEST(EstimateSizes, TakesTheSourcesBitrateWhereTheLineDoesAndItsSoundOnlyWhenItH
       << "MP4 names no bitrate of the source's";
   for (const FormatId format : {FormatId::kMp4, FormatId::kFlv, FormatId::k3gp}) {
     SCOPED_TRACE(Format(format).caption);
-    EXPECT_LT(OutputBytes(format, Source(60, false), "500"), OutputBytes(format, Source(60), "500"));
+    EXPECT_LT(OutputBytes(format, Source(60, false), "500"),
+              OutputBytes(format, Source(60), "500"));
   }
 }
 

@@ -75,8 +75,9 @@ TEST(ProgressCaptionTest, TheExpectedSizeFollowsTheTimesUntilTheNextFile) {
             "Progress: File 1 of 2, output \"/out/a.mpg\" ... (step 1) 2%, 0:02 elapsed, "
             "about 48 MB");
   caption.Report(40, kStart + seconds(40));
-  EXPECT_EQ(caption.Text(kStart + seconds(40)),
-            "Progress: File 1 of 2, output \"/out/a.mpg\" ... (step 1) 40%, 1:00 left, about 48 MB");
+  EXPECT_EQ(
+      caption.Text(kStart + seconds(40)),
+      "Progress: File 1 of 2, output \"/out/a.mpg\" ... (step 1) 40%, 1:00 left, about 48 MB");
   caption.SetPaused(true, kStart + seconds(40));
   EXPECT_EQ(caption.Text(kStart + seconds(50)),
             "Progress: File 1 of 2, output \"/out/a.mpg\" ... (step 1) 40%, paused, about 48 MB");

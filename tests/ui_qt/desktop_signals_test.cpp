@@ -47,7 +47,8 @@ class DesktopSignalsTest : public QObject, public FormFixture {
     QList<QJsonObject> found;
     const auto& calls = bus->Calls();
     for (std::size_t i = callsBefore; i < calls.size(); ++i) {
-      const QJsonObject call = QJsonDocument::fromJson(QByteArray::fromStdString(calls[i])).object();
+      const QJsonObject call =
+          QJsonDocument::fromJson(QByteArray::fromStdString(calls[i])).object();
       if (call.value(QStringLiteral("call")).toString() == name) found.append(call);
     }
     return found;

@@ -130,7 +130,8 @@ void StopAndQueueTest::pauseHoldsTheToolUntilResumeAndStopStillWorks() {
 
   Click("PauseButton");
   QCOMPARE(Button("PauseButton")->text(), QStringLiteral("&Resume"));
-  QVERIFY2(box->title().endsWith(QStringLiteral(" 40%, paused, about 1.3 MB")), qPrintable(box->title()));
+  QVERIFY2(box->title().endsWith(QStringLiteral(" 40%, paused, about 1.3 MB")),
+           qPrintable(box->title()));
   QVERIFY(bar->isTextVisible());
   QCOMPARE(bar->text(), QStringLiteral("paused"));
   ZANDREL_TRY_VERIFY(ProcessStopped(tool));

@@ -32,7 +32,8 @@ class RecordingTaskbarList : public ITaskbarList3 {
   HRESULT STDMETHODCALLTYPE ActivateTab(HWND) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetActiveAlt(HWND) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE MarkFullscreenWindow(HWND, WINBOOL) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetProgressValue(HWND window, ULONGLONG done, ULONGLONG total) override {
+  HRESULT STDMETHODCALLTYPE SetProgressValue(HWND window, ULONGLONG done,
+                                             ULONGLONG total) override {
     calls.push_back(Of(window) + "value " + std::to_string(done) + "/" + std::to_string(total));
     return S_OK;
   }

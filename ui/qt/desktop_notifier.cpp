@@ -34,7 +34,8 @@ void DesktopNotifier::Notify(const DoneNote& note) {
   if (!bus.isConnected()) return;
   const QString output = QString::fromStdString(note.output);
   QStringList actions;
-  if (!output.isEmpty()) actions << QLatin1String(kOpenFolderAction) << QStringLiteral("Open Folder");
+  if (!output.isEmpty())
+    actions << QLatin1String(kOpenFolderAction) << QStringLiteral("Open Folder");
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                      QStringLiteral("Notify"));
   call << QCoreApplication::applicationName() << 0u << QStringLiteral("zandrel")
